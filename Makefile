@@ -1,0 +1,52 @@
+# Entry points. Each target does its own set-up (packages, configure, build) on a fresh machine.
+BUILD      ?= build
+ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+JOBS       ?= 2
+FUZZ_SECONDS ?= 30
+XVFB = xvfb-run -a -s "-screen 0 1920x1080x24"
+TEST_ENV = env LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy
+
+.PHONY: all deps build test test-sanitize fuzz demo bench clean
+
+all: build
+
+deps:
+	@bash scripts/install-deps
+
+$(BUILD)/CMakeCache.txt:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j$(JOBS)
+
+test: build
+	$(TEST_ENV) $(XVFB) ctest --test-dir $(BUILD) --output-on-failure -j1
+
+test-sanitize: deps
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSHOWCORE_SANITIZE=ON -DSHOWCORE_BENCH=OFF
+	cmake --build $(ASAN_BUILD) -j$(JOBS) --target unit_tests
+	$(TEST_ENV) ASAN_OPTIONS=detect_leaks=0 $(XVFB) $(ASAN_BUILD)/unit_tests
+
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DSHOWCORE_FUZZ=ON -DSHOWCORE_TESTS=OFF -DSHOWCORE_BENCH=OFF
+	cmake --build $(FUZZ_BUILD) -j$(JOBS)
+	bash scripts/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# With a display the demo plays on it (the launcher comes first); without one it is
+# rendered under a virtual display into out/showcore.mp4.
+demo: build
+	@if [ -n "$$DISPLAY" ]; then \
+	    ./$(BUILD)/showcore; \
+	else \
+	    mkdir -p out && \
+	    env SDL_AUDIODRIVER=dummy $(XVFB) ./$(BUILD)/showcore --window=1280x720 --capture=out/showcore.mp4 && \
+	    echo "Rendered the show to out/showcore.mp4"; \
+	fi
+
+bench: build
+	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && $(TEST_ENV) $(XVFB) $$b; done
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) out

@@ -1,0 +1,129 @@
+#include "app/CommandLine.h"
+
+#include "script/TextUtils.h"
+#include "script/Timestamp.h"
+
+namespace {
+
+bool startsWith(const std::string& text, const std::string& prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool endsWith(const std::string& text, const std::string& suffix) {
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// "WxH" with two positive integers.
+bool parseSize(const std::string& text, int& width, int& height) {
+    size_t x = text.find('x');
+    if (x == std::string::npos)
+        return false;
+    std::string w = text.substr(0, x), h = text.substr(x + 1);
+    if (w.empty() || h.empty() || w.size() > 5 || h.size() > 5 || w[0] == '-' || h[0] == '-' || !isInteger(w) ||
+        !isInteger(h))
+        return false;
+    width = toInt(w);
+    height = toInt(h);
+    return width > 0 && height > 0;
+}
+
+bool parseTime(const std::string& text, std::string& out) {
+    Timestamp stamp(text);
+    if (!stamp.valid)
+        return false;
+    out = text;
+    return true;
+}
+
+} // namespace
+
+bool CommandLine::captureToVideo() const {
+    return endsWith(capture, ".mp4") || endsWith(capture, ".mkv") || endsWith(capture, ".webm");
+}
+
+bool parseCommandLine(int argc, const char* const* argv, CommandLine& result, std::string& error) {
+    bool haveScript = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i] ? argv[i] : "";
+        std::string value;
+        size_t eq = arg.find('=');
+        std::string name = eq == std::string::npos ? arg : arg.substr(0, eq);
+        bool hasValue = eq != std::string::npos;
+        if (hasValue)
+            value = arg.substr(eq + 1);
+
+        if (!startsWith(arg, "--")) {
+            if (haveScript) {
+                error = "more than one script given: '" + result.script + "' and '" + arg + "'";
+                return false;
+            }
+            result.script = arg;
+            haveScript = true;
+        } else if (name == "--window" || name == "--fullscreen") {
+            bool& flag = name == "--window" ? result.window : result.fullscreen;
+            flag = true;
+            if (hasValue && !parseSize(value, result.width, result.height)) {
+                error = "cannot read the screen size '" + value + "' of " + name + " (expected WxH, e.g. 1280x720)";
+                return false;
+            }
+        } else if (name == "--check" && !hasValue) {
+            result.check = true;
+        } else if (name == "--start" || name == "--stop") {
+            std::string& out = name == "--start" ? result.start : result.stop;
+            if (!hasValue || !parseTime(value, out)) {
+                error = "cannot read the time '" + value + "' of " + name + " (expected mm:ss:mmm)";
+                return false;
+            }
+        } else if (name == "--capture") {
+            if (!hasValue || value.empty()) {
+                error = "--capture needs a folder or a video file name (--capture=DIR or --capture=FILE.mp4)";
+                return false;
+            }
+            result.capture = value;
+        } else if (name == "--fps") {
+            if (!hasValue || value.empty() || value.size() > 4 || value[0] == '-' || !isInteger(value) ||
+                toInt(value) < 1) {
+                error = "cannot read the frame rate '" + value + "' of --fps (expected a whole number from 1)";
+                return false;
+            }
+            result.fps = toInt(value);
+        } else if (name == "--help" && !hasValue) {
+            result.help = true;
+        } else if (name == "--version" && !hasValue) {
+            result.version = true;
+        } else {
+            error = "unknown option '" + arg + "'";
+            return false;
+        }
+    }
+    if (result.window && result.fullscreen) {
+        error = "--window and --fullscreen exclude each other";
+        return false;
+    }
+    if (result.check && !result.capture.empty()) {
+        error = "--check and --capture exclude each other";
+        return false;
+    }
+    return true;
+}
+
+std::string usageText() {
+    return "Usage: showcore [SCRIPT] [OPTIONS]\n"
+           "\n"
+           "Plays the demo script SCRIPT from resources/scripts/ (default demoscript.txt).\n"
+           "\n"
+           "Options:\n"
+           "  --window[=WxH]       skip the launcher and play in a window (WxH, or the script's screen block)\n"
+           "  --fullscreen[=WxH]   skip the launcher and play full screen\n"
+           "  --check              parse the script, definitions and timeline and check that every named\n"
+           "                       file opens; no window. Exit 0 when clean, 1 otherwise\n"
+           "  --start=mm:ss:mmm    start at this time (replaces the system block's start)\n"
+           "  --stop=mm:ss:mmm     stop at this time (replaces the system block's stop)\n"
+           "  --capture=DIR        render offline into DIR/frame-000000.png ... and DIR/music.wav\n"
+           "  --capture=FILE.mp4   render offline into a video file (also .mkv, .webm) through ffmpeg\n"
+           "  --fps=N              frames per second of a capture (default 60)\n"
+           "  --help               show this text\n"
+           "  --version            show the version\n"
+           "\n"
+           "Exit status: 0 when the show ran, 1 when start-up failed, 2 for a bad command line.\n";
+}

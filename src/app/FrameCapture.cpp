@@ -1,0 +1,162 @@
+#include "app/FrameCapture.h"
+
+#include <GL/glew.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "assets/PngWriter.h"
+#include "core/VRLShowcore.h"
+#include "script/TextUtils.h"
+
+namespace {
+int clockFps = 60;
+uint64_t clockCalls = 0;
+
+bool endsWith(const std::string& text, const std::string& suffix) {
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+bool writeAll(int fd, const uint8_t* data, size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+} // namespace
+
+void FrameCapture::installClock(int fps) {
+    clockFps = fps;
+    clockCalls = 0;
+    VRLShowcore::tickSource = fixedTicks;
+}
+
+uint32_t FrameCapture::fixedTicks() {
+    // The first reading is the loop start; every later one is the top of frame k = calls - 1.
+    uint64_t k = clockCalls == 0 ? 0 : clockCalls - 1;
+    ++clockCalls;
+    return static_cast<uint32_t>(k * 1000 / static_cast<uint64_t>(clockFps));
+}
+
+FrameCapture::FrameCapture(std::string t, bool video, int rate) : target(std::move(t)), toVideo(video), fps(rate) {}
+
+FrameCapture::~FrameCapture() {
+    std::string ignored;
+    close(ignored);
+}
+
+bool FrameCapture::open(int w, int h, const std::string& soundTrack, std::string& error) {
+    width = w;
+    height = h;
+    pixels.resize(static_cast<size_t>(w) * h * 3);
+    flipped.resize(pixels.size());
+    if (!toVideo) {
+        if (::mkdir(target.c_str(), 0755) != 0 && errno != EEXIST) {
+            error = "cannot create the capture folder '" + target + "': " + std::strerror(errno);
+            return false;
+        }
+        return true;
+    }
+
+    std::vector<std::string> args = {"ffmpeg", "-y", "-loglevel", "error", "-f", "rawvideo", "-pix_fmt", "rgb24",
+                                     "-s", intToString(w) + "x" + intToString(h), "-framerate", intToString(fps),
+                                     "-i", "-"};
+    if (!soundTrack.empty())
+        args.insert(args.end(), {"-i", soundTrack});
+    if (endsWith(target, ".webm")) {
+        args.insert(args.end(), {"-c:v", "libvpx-vp9", "-b:v", "0", "-crf", "32", "-row-mt", "1"});
+        if (!soundTrack.empty())
+            args.insert(args.end(), {"-c:a", "libopus", "-b:a", "160k"});
+    } else {
+        args.insert(args.end(), {"-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt", "yuv420p"});
+        if (!soundTrack.empty())
+            args.insert(args.end(), {"-c:a", "aac", "-b:a", "192k"});
+    }
+    args.push_back(target);
+
+    int fds[2];
+    if (::pipe(fds) != 0) {
+        error = std::string("cannot start ffmpeg: ") + std::strerror(errno);
+        return false;
+    }
+    // The file name goes to ffmpeg as one argument of its own; no shell sees it.
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::fflush(stdout);
+    encoder = ::fork();
+    if (encoder < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        error = std::string("cannot start ffmpeg: ") + std::strerror(errno);
+        return false;
+    }
+    if (encoder == 0) {
+        ::dup2(fds[0], 0);
+        ::close(fds[0]);
+        ::close(fds[1]);
+        ::execvp("ffmpeg", argv.data());
+        std::fprintf(stderr, "cannot run ffmpeg: %s\n", std::strerror(errno));
+        ::_exit(127);
+    }
+    ::close(fds[0]);
+    pipeFd = fds[1];
+    std::signal(SIGPIPE, SIG_IGN);
+    return true;
+}
+
+bool FrameCapture::writeFrame(std::string& error) {
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    const size_t stride = static_cast<size_t>(width) * 3;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(flipped.data() + y * stride, pixels.data() + (height - 1 - y) * stride, stride);
+
+    bool written;
+    if (toVideo) {
+        written = pipeFd >= 0 && writeAll(pipeFd, flipped.data(), flipped.size());
+        if (!written)
+            error = "ffmpeg stopped taking frames for '" + target + "'";
+    } else {
+        std::string path = target + "/frame-" + padLeft(intToString(frameIndex), 6) + ".png";
+        written = writePng(path, width, height, 3, flipped, error);
+    }
+    if (written)
+        ++frameIndex;
+    return written;
+}
+
+bool FrameCapture::close(std::string& error) {
+    if (pipeFd < 0 && encoder < 0)
+        return true;
+    if (pipeFd >= 0) {
+        ::close(pipeFd);
+        pipeFd = -1;
+    }
+    bool ok = true;
+    if (encoder > 0) {
+        int status = 0;
+        while (::waitpid(encoder, &status, 0) < 0 && errno == EINTR) {
+        }
+        encoder = -1;
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            error = "ffmpeg failed to write '" + target + "'";
+            ok = false;
+        }
+    }
+    return ok;
+}

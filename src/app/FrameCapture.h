@@ -1,0 +1,42 @@
+#pragma once
+// Offline rendering: a fixed time step per frame, each finished frame written as a PNG
+// into a folder or piped into ffmpeg as one video file.
+#include <cstdint>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+class FrameCapture {
+public:
+    FrameCapture(std::string target, bool toVideo, int fps);
+    ~FrameCapture();
+    FrameCapture(const FrameCapture&) = delete;
+    FrameCapture& operator=(const FrameCapture&) = delete;
+
+    // Prepares the target for frames of width x height (the window); `soundTrack` is a WAV
+    // file for the video's sound, or empty for none.
+    bool open(int width, int height, const std::string& soundTrack, std::string& error);
+    // Reads the finished frame back from GL and stores it.
+    bool writeFrame(std::string& error);
+    // Ends the video stream and waits for the encoder; true when everything was written.
+    bool close(std::string& error);
+
+    const std::string& folder() const { return target; }
+    int framesWritten() const { return frameIndex; }
+
+    // Ticks of the demo clock while capturing: 0 at the loop start, then frame k at k * 1000 / fps.
+    static void installClock(int fps);
+    static uint32_t fixedTicks();
+
+private:
+    std::string target;
+    bool toVideo;
+    int fps;
+    int width = 0;
+    int height = 0;
+    int frameIndex = 0;
+    std::vector<uint8_t> pixels;
+    std::vector<uint8_t> flipped;
+    int pipeFd = -1;
+    pid_t encoder = -1;
+};

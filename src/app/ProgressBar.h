@@ -1,0 +1,30 @@
+#pragma once
+// The loading bar: one step per loading step, redrawn (and swapped) at each.
+#include <memory>
+
+class Texture;
+
+class ProgressBar {
+public:
+    ProgressBar() = default;
+    ProgressBar(int total);
+    virtual ~ProgressBar() = default;
+    ProgressBar(const ProgressBar&) = delete;
+    ProgressBar& operator=(const ProgressBar&) = delete;
+
+    virtual void draw();
+    virtual void setup() {}
+
+    void step();
+    void setTotal(int steps) { total = steps; }
+
+    float height = 0.09f;
+    float width = 1.2f;
+    float centreY = 0.0f;
+    float progress = 0.0f;
+    int total = 1;
+    int count = 0;
+};
+
+// Advances the program-wide bar (VRLShowcore::progressBar), if there is one.
+void progressStep();

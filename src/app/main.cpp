@@ -1,0 +1,107 @@
+// Entry point: reads the command line, runs the launcher or takes the mode from the options,
+// then drives the demo system through init, load, run and shutdown.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/EffectRegistry.h"
+#include "app/FrameCapture.h"
+#include "assets/CurrentPools.h"
+#include "core/ScreenSettings.h"
+#include "core/VRLShowcore.h"
+
+namespace {
+
+FrameCapture* activeCapture = nullptr;
+bool captureFailed = false;
+
+void captureFrame(uint32_t) {
+    if (!activeCapture || captureFailed)
+        return;
+    std::string error;
+    if (!activeCapture->writeFrame(error)) {
+        std::cerr << "showcore: " << error << std::endl;
+        captureFailed = true;
+        VRLShowcore::quitRequested = true;
+    }
+}
+
+int runDemo(const CommandLine& options, const char* programName) {
+    ScreenSettings settings;
+    // Until the launcher asks, an explicit mode on the command line stands for its choice.
+    settings.fullscreen = options.fullscreen;
+    settings.fullscreenFixed = true;
+    settings.width = options.width;
+    settings.height = options.height;
+
+    std::cout << "Run demo" << std::endl;
+    std::vector<std::string> args = {programName};
+    if (!options.script.empty())
+        args.push_back(options.script);
+    VRLShowcore showcore(args);
+    if (!options.start.empty())
+        showcore.setSystemOverride("start", options.start);
+    if (!options.stop.empty())
+        showcore.setSystemOverride("stop", options.stop);
+    if (CurrentPools::effectTemplates)
+        registerEffectTemplates(*CurrentPools::effectTemplates);
+
+    if (options.check) {
+        showcore.check();
+        showcore.shutdown();
+        return showcore.hasFailed() ? 1 : 0;
+    }
+
+    showcore.init(settings);
+    FrameCapture capture(options.capture, options.captureToVideo(), options.fps);
+    if (!options.capture.empty() && !showcore.hasFailed()) {
+        std::string error;
+        if (!capture.open(settings.width, settings.height, std::string(), error)) {
+            std::cerr << "showcore: " << error << std::endl;
+            showcore.shutdown();
+            return 1;
+        }
+        FrameCapture::installClock(options.fps);
+        activeCapture = &capture;
+        VRLShowcore::frameHook = captureFrame;
+    }
+    showcore.load();
+    showcore.run();
+    bool failed = showcore.hasFailed();
+    showcore.shutdown();
+
+    if (activeCapture) {
+        activeCapture = nullptr;
+        VRLShowcore::frameHook = nullptr;
+        std::string error;
+        if (!capture.close(error)) {
+            std::cerr << "showcore: " << error << std::endl;
+            return 1;
+        }
+        if (captureFailed)
+            return 1;
+        std::cout << "Captured " << capture.framesWritten() << " frames to " << options.capture << std::endl;
+    }
+    return failed ? 1 : 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    CommandLine options;
+    std::string error;
+    if (!parseCommandLine(argc, argv, options, error)) {
+        std::cerr << "showcore: " << error << "\n" << "Try 'showcore --help'." << std::endl;
+        return 2;
+    }
+    if (options.help) {
+        std::cout << usageText();
+        return 0;
+    }
+    if (options.version) {
+        std::cout << "showcore " << SHOWCORE_VERSION << std::endl;
+        return 0;
+    }
+    return runDemo(options, argc > 0 ? argv[0] : "showcore");
+}

@@ -1,0 +1,179 @@
+#include "assets/FrameBufferObject.h"
+
+#include <GL/glew.h>
+
+#include <deque>
+#include <iostream>
+
+#include "assets/Texture.h"
+#include "core/Screen.h"
+#include "script/TextUtils.h"
+
+namespace {
+// Deeper nesting than this is almost certainly a missing unbind.
+constexpr size_t stackWarningDepth = 16;
+
+std::deque<FrameBufferObject*>& bindStack() {
+    static std::deque<FrameBufferObject*> stack;
+    return stack;
+}
+} // namespace
+
+int FBOBindStack::depth() {
+    return static_cast<int>(bindStack().size());
+}
+
+FrameBufferObject* FBOBindStack::top() {
+    return bindStack().empty() ? nullptr : bindStack().back();
+}
+
+void FBOBindStack::reset() {
+    bindStack().clear();
+}
+
+FrameBufferObject::FrameBufferObject(int w, int h, bool depth, bool stencil)
+    : hasDepth(depth), hasStencil(stencil), width(w), height(h) {
+    glGenFramebuffersEXT(1, &framebuffer);
+    colorTexture = createRenderTexture(width, height);
+    if (hasDepth)
+        glGenRenderbuffersEXT(1, &depthBuffer);
+
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer);
+    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, colorTexture->id,
+                              0);
+    if (hasDepth) {
+        glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, depthBuffer);
+        glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_DEPTH_COMPONENT24, width, height);
+        glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT,
+                                     depthBuffer);
+        glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, 0);
+    }
+    checkStatus();
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+}
+
+FrameBufferObject::~FrameBufferObject() {
+    // A target still on the stack would leave a dangling entry behind.
+    auto& stack = bindStack();
+    for (auto it = stack.begin(); it != stack.end();)
+        it = (*it == this) ? stack.erase(it) : it + 1;
+    colorTexture.reset();
+    if (hasDepth && depthBuffer != 0)
+        glDeleteRenderbuffersEXT(1, &depthBuffer);
+    if (framebuffer != 0)
+        glDeleteFramebuffersEXT(1, &framebuffer);
+}
+
+std::string FrameBufferObject::statusText(uint32_t code) {
+    switch (code) {
+    case GL_FRAMEBUFFER_COMPLETE_EXT:
+        return "Framebuffer is complete.";
+    case GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT_EXT:
+        return "Framebuffer incomplete attachment";
+    case GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT_EXT:
+        return "Framebuffer missing attachment";
+    case GL_FRAMEBUFFER_INCOMPLETE_DIMENSIONS_EXT:
+        return "Framebuffer unsupported dimension.";
+    case GL_FRAMEBUFFER_INCOMPLETE_FORMATS_EXT:
+        return "Framebuffer incoplete formats.";
+    case GL_FRAMEBUFFER_INCOMPLETE_DRAW_BUFFER_EXT:
+        return "Framebuffer incomplete draw buffer.";
+    case GL_FRAMEBUFFER_INCOMPLETE_READ_BUFFER_EXT:
+        return "Framebuffer incomplete read buffer";
+    case GL_FRAMEBUFFER_UNSUPPORTED_EXT:
+        return "Framebuffer unsupported. Try another format.";
+    default:
+        return "Unknown framebuffer errror.";
+    }
+}
+
+bool FrameBufferObject::checkStatus() {
+    const GLenum code = glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT);
+    status = statusText(code);
+    complete = code == GL_FRAMEBUFFER_COMPLETE_EXT;
+    if (!complete)
+        std::cout << "FBO " << status << "(" << code << ")"
+                  << " = "
+                  << "false" << std::endl;
+    return complete;
+}
+
+void FrameBufferObject::bind() {
+    if (!complete)
+        return;
+    auto& stack = bindStack();
+    stack.push_back(this);
+    if (stack.size() > stackWarningDepth)
+        std::cout << "FBO: Overflow? " << stack.size() << " in stack" << std::endl;
+    glViewport(0, 0, width, height);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer);
+}
+
+void FrameBufferObject::unbind() {
+    auto& stack = bindStack();
+    if (stack.empty()) {
+        std::cout << "FBO : *** STACK ERROR : Stack is already empty. Possible underflow ***" << std::endl;
+        return;
+    }
+    if (stack.back() != this) {
+        std::cout << "FBO : *** STACK ERROR : " << stack.back()->toString() << " is not " << toString()
+                  << " ***" << std::endl;
+        return;
+    }
+    stack.pop_back();
+    if (!stack.empty()) {
+        FrameBufferObject* below = stack.back();
+        glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, below->framebuffer);
+        glViewport(0, 0, below->width, below->height);
+        return;
+    }
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    if (Screen::settings())
+        Screen::applyViewport();
+}
+
+void FrameBufferObject::drawTexture(float halfSize) {
+    if (!complete)
+        return;
+    GLint matrixMode = GL_MODELVIEW;
+    glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+
+    colorTexture->bind();
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    const float h = halfSize;
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex2f(-h, -h);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex2f(h, -h);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex2f(h, h);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex2f(-h, h);
+    glEnd();
+    glBindTexture(colorTexture->target, 0);
+    glDisable(colorTexture->target);
+
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glMatrixMode(static_cast<GLenum>(matrixMode));
+}
+
+std::string FrameBufferObject::toString() const {
+    std::string text =
+        "FrameBufferObject(" + intToString(width) + "," + intToString(height) + ",COLOR_BUFFER";
+    if (hasDepth)
+        text += ",DEPTH_BUFFER";
+    if (hasStencil)
+        text += ",STENCIL_BUFFER";
+    return text + ")";
+}

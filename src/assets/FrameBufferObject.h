@@ -1,0 +1,49 @@
+#pragma once
+// Off-screen render targets (framebuffer-object extension) and the global bind stack
+// through which every render target is bound and unbound.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class Texture;
+
+class FrameBufferObject {
+public:
+    // Generates the framebuffer, its colour texture and (with hasDepth) a depth renderbuffer,
+    // checks completeness and binds the window again. The bind stack is not touched.
+    FrameBufferObject(int width, int height, bool hasDepth, bool hasStencil);
+    ~FrameBufferObject();
+    FrameBufferObject(const FrameBufferObject&) = delete;
+    FrameBufferObject& operator=(const FrameBufferObject&) = delete;
+
+    // Completeness of the currently bound framebuffer; sets status and complete.
+    bool checkStatus();
+    // Pushes this target on the bind stack, binds it and sets its viewport.
+    void bind();
+    // Pops this target and returns to the one below, or to the screen.
+    void unbind();
+    // Draws the colour texture as a screen-aligned square from -halfSize to halfSize.
+    void drawTexture(float halfSize);
+    std::string toString() const;
+
+    // Text of a framebuffer status code as checkStatus reports it.
+    static std::string statusText(uint32_t code);
+
+    std::unique_ptr<Texture> colorTexture;
+    uint32_t depthBuffer = 0;
+    uint32_t framebuffer = 0;
+    bool hasDepth = false;
+    bool hasStencil = false;
+    int width = 0;
+    int height = 0;
+    std::string status;
+    bool complete = false;
+};
+
+// The system-wide stack of bound render targets; the top is the one bound now.
+namespace FBOBindStack {
+int depth();
+FrameBufferObject* top();
+// Empties the stack without touching GL (tests, shutdown).
+void reset();
+} // namespace FBOBindStack

@@ -1,0 +1,43 @@
+#pragma once
+// An OpenGL texture: a decoded PNG image or the colour target of a framebuffer object.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class Shader;
+
+class Texture {
+public:
+    Texture();
+    // Deletes the GL texture name.
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    // Enables and binds the target, sets wrap, environment mode and filters.
+    void bind();
+    // Attach to a sampler uniform of the current program on texture unit 0 or 1.
+    void bindSampler0(Shader* shader, const std::string& samplerName);
+    void bindSampler1(Shader* shader, const std::string& samplerName);
+    // Draws the texture over the whole viewport with identity matrices.
+    void drawFullscreen();
+    std::string toString() const;
+
+    uint32_t id = 0;
+    std::string file;
+    int width = 0;
+    int height = 0;
+    int bpp = 0;
+    int fileSize = 0;
+    uint32_t target; // GL_TEXTURE_1D, GL_TEXTURE_2D or GL_TEXTURE_3D
+    uint32_t filter; // used by bind when not mipmapped
+    bool mipmapped = false;
+    uint32_t wrap; // S and T wrap mode set by bind
+};
+
+// Decodes and uploads the PNG at the path. Null when the file cannot be opened or decoded.
+// target is GL_TEXTURE_1D, GL_TEXTURE_2D or GL_TEXTURE_3D (3D: a name only, no image).
+std::unique_ptr<Texture> loadTexture(const std::string& path, uint32_t target, bool mipmap);
+
+// An RGBA texture without data for a framebuffer object to render into.
+std::unique_ptr<Texture> createRenderTexture(int width, int height);

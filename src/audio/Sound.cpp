@@ -1,0 +1,182 @@
+#include "audio/Sound.h"
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "assets/FileReader.h"
+
+namespace audio {
+
+namespace {
+
+// Half an hour of 48 kHz stereo: the longest show the engine plays, with room to spare.
+constexpr uint64_t MaxSamples = 48000ull * 60 * 30 * 2;
+constexpr int MaxChannels = 16;
+constexpr int ChunkFrames = 8192;
+
+// Lets libsndfile read from a block of memory.
+struct MemoryStream {
+    const uint8_t* bytes;
+    sf_count_t size;
+    sf_count_t position;
+};
+
+sf_count_t streamLength(void* user) { return static_cast<MemoryStream*>(user)->size; }
+
+sf_count_t streamSeek(sf_count_t offset, int whence, void* user) {
+    auto* s = static_cast<MemoryStream*>(user);
+    sf_count_t base = 0;
+    if (whence == SEEK_CUR)
+        base = s->position;
+    else if (whence == SEEK_END)
+        base = s->size;
+    sf_count_t target = base + offset;
+    if (target < 0)
+        return -1;
+    s->position = target;
+    return target;
+}
+
+sf_count_t streamRead(void* out, sf_count_t count, void* user) {
+    auto* s = static_cast<MemoryStream*>(user);
+    if (count <= 0 || s->position >= s->size)
+        return 0;
+    sf_count_t n = std::min(count, s->size - s->position);
+    std::memcpy(out, s->bytes + s->position, static_cast<size_t>(n));
+    s->position += n;
+    return n;
+}
+
+sf_count_t streamWrite(const void*, sf_count_t, void*) { return 0; }
+
+sf_count_t streamTell(void* user) { return static_cast<MemoryStream*>(user)->position; }
+
+struct SndfileCloser {
+    void operator()(SNDFILE* file) const { sf_close(file); }
+};
+using SndfileHandle = std::unique_ptr<SNDFILE, SndfileCloser>;
+
+uint32_t readLe32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+           static_cast<uint32_t>(p[3]) << 24;
+}
+
+// libsndfile quietly shortens a WAV file whose data chunk runs past the end of the file;
+// such a file was cut off, and playing half a song is not what the author asked for.
+bool truncatedWav(const uint8_t* bytes, size_t size) {
+    if (size < 12 || std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "WAVE", 4) != 0)
+        return false;
+    size_t at = 12;
+    while (at + 8 <= size) {
+        const uint32_t length = readLe32(bytes + at + 4);
+        if (std::memcmp(bytes + at, "data", 4) == 0)
+            // 0 and 0xFFFFFFFF are what streaming writers leave when they never came back to the header.
+            return length != 0 && length != 0xFFFFFFFFu && length > size - (at + 8);
+        at += 8 + static_cast<size_t>(length) + (length & 1u);
+    }
+    return false;
+}
+
+} // namespace
+
+Sound::Sound(int channels, int sampleRate, std::vector<float> data)
+    : channelCount(channels), rate(sampleRate), frameCount(data.size() / static_cast<size_t>(channels)),
+      samples(std::move(data)) {}
+
+uint32_t Sound::lengthMs() const { return static_cast<uint32_t>(frameToMs(frameCount)); }
+
+float Sound::sample(int64_t frame, int channel) const {
+    if (frame < 0 || static_cast<uint64_t>(frame) >= frameCount || channel < 0 || channel >= channelCount)
+        return 0.0f;
+    return samples[static_cast<size_t>(frame) * static_cast<size_t>(channelCount) + static_cast<size_t>(channel)];
+}
+
+Result decodeSound(const uint8_t* bytes, size_t size, std::unique_ptr<Sound>& out) {
+    out.reset();
+    if (bytes == nullptr || size == 0 || truncatedWav(bytes, size))
+        return Result::BadFormat;
+
+    MemoryStream stream{bytes, static_cast<sf_count_t>(size), 0};
+    SF_VIRTUAL_IO io{streamLength, streamSeek, streamRead, streamWrite, streamTell};
+    SF_INFO info{};
+    SndfileHandle file(sf_open_virtual(&io, SFM_READ, &info, &stream));
+    if (!file)
+        return Result::BadFormat;
+    if (info.channels < 1 || info.channels > MaxChannels || info.samplerate < 1000 || info.samplerate > 384000)
+        return Result::BadFormat;
+
+    const size_t channels = static_cast<size_t>(info.channels);
+    std::vector<float> samples;
+    // The header's length is only a hint: a damaged file may claim anything.
+    if (info.frames > 0 && static_cast<uint64_t>(info.frames) * channels <= MaxSamples)
+        samples.reserve(static_cast<size_t>(info.frames) * channels);
+
+    std::vector<float> chunk(ChunkFrames * channels);
+    for (;;) {
+        sf_count_t got = sf_readf_float(file.get(), chunk.data(), ChunkFrames);
+        if (got <= 0)
+            break;
+        if (samples.size() + static_cast<size_t>(got) * channels > MaxSamples)
+            return Result::TooLong;
+        samples.insert(samples.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got * info.channels));
+    }
+    if (sf_error(file.get()) != SF_ERR_NO_ERROR)
+        return Result::BadFormat;
+    const uint64_t decoded = samples.size() / channels;
+    // Fewer frames than the header promised means the file was cut short.
+    if (decoded == 0 || (info.frames > 0 && decoded < static_cast<uint64_t>(info.frames)))
+        return Result::BadFormat;
+    // Non-finite samples would poison the mixer and the spectrum.
+    for (float& s : samples)
+        if (!std::isfinite(s))
+            s = 0.0f;
+
+    out = std::make_unique<Sound>(info.channels, info.samplerate, std::move(samples));
+    return Result::Ok;
+}
+
+Result decodeSoundFile(const std::string& path, std::unique_ptr<Sound>& out) {
+    out.reset();
+    FileReader reader(path);
+    if (!reader.opened)
+        return Result::FileNotFound;
+    return decodeSound(reader.bytes.data(), reader.bytes.size(), out);
+}
+
+Result writeWav(const Sound& sound, uint64_t fromFrame, uint64_t toFrame, const std::string& path) {
+    if (toFrame < fromFrame)
+        return Result::InvalidParameter;
+    SF_INFO info{};
+    info.samplerate = sound.sampleRate();
+    info.channels = sound.channels();
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SndfileHandle file(sf_open(path.c_str(), SFM_WRITE, &info));
+    if (!file)
+        return Result::WriteFailed;
+
+    const int channels = sound.channels();
+    std::vector<short> chunk(static_cast<size_t>(ChunkFrames) * static_cast<size_t>(channels));
+    for (uint64_t frame = fromFrame; frame < toFrame;) {
+        const uint64_t n = std::min<uint64_t>(ChunkFrames, toFrame - frame);
+        for (uint64_t i = 0; i < n; ++i)
+            for (int c = 0; c < channels; ++c) {
+                // Clamp and round ourselves so the bytes do not depend on the library's conversion.
+                float v = std::clamp(sound.sample(static_cast<int64_t>(frame + i), c), -1.0f, 1.0f);
+                chunk[i * static_cast<uint64_t>(channels) + static_cast<uint64_t>(c)] =
+                    static_cast<short>(std::lround(v * 32767.0f));
+            }
+        if (sf_writef_short(file.get(), chunk.data(), static_cast<sf_count_t>(n)) != static_cast<sf_count_t>(n))
+            return Result::WriteFailed;
+        frame += n;
+    }
+    // Closing writes the final header; a failure there is a failed write too.
+    SNDFILE* raw = file.release();
+    if (sf_close(raw) != 0)
+        return Result::WriteFailed;
+    return Result::Ok;
+}
+
+} // namespace audio

@@ -1,0 +1,153 @@
+#include "core/Music.h"
+
+#include <algorithm>
+#include <iostream>
+
+#include "app/ProgressBar.h"
+#include "core/Screen.h"
+#include "core/VRLShowcore.h"
+#include "script/ParameterGroup.h"
+
+namespace Music {
+
+std::unique_ptr<audio::System> musicSystem;
+audio::Sound* musicSound = nullptr;
+audio::ChannelHandle musicChannel;
+bool musicLoaded = false;
+bool offline = false;
+
+namespace {
+
+void releaseAll() {
+    musicSystem.reset();
+    musicSound = nullptr;
+    musicChannel = audio::ChannelHandle();
+    musicLoaded = false;
+}
+
+std::string entry(const char* group, const char* name) {
+    ParameterGroupSet* set = VRLShowcore::parameters;
+    ParameterGroup* g = set ? set->get(group) : nullptr;
+    return g ? g->get(name) : std::string();
+}
+
+} // namespace
+
+void reset() {
+    releaseAll();
+    offline = false;
+}
+
+void setOffline(bool on) { offline = on; }
+
+bool setupSound(std::string& message) {
+    std::cout << "[Setting up sound]" << std::endl;
+    const std::string path = entry("paths", "sound") + entry("sound", "file");
+    if (entry("sound", "play") == "1") {
+        std::cout << "Play : " << path << std::endl;
+        if (!loadMusic(path)) {
+            message = "Failed to load sound!\nFile : '" + path + "'";
+            return false;
+        }
+    }
+    progressStep();
+    return true;
+}
+
+bool loadMusic(const std::string& path) {
+    releaseAll();
+    audio::Result result = audio::createSystem(musicSystem);
+    if (result != audio::Result::Ok) {
+        std::cout << "Failed to create the FMOD System object! Error code: " << static_cast<int>(result)
+                  << std::endl;
+        Screen::lastError() = "Failed to initialize FMOD!";
+        releaseAll();
+        return false;
+    }
+    audio::InitOptions options;
+    options.manualClock = offline;
+    if (musicSystem->init(32, options) != audio::Result::Ok) {
+        std::cout << "Failed to initialize FMOD!" << std::endl;
+        Screen::lastError() = "Failed to initialize FMOD!";
+        releaseAll();
+        return false;
+    }
+    musicSystem->createSound(path, &musicSound);
+    if (musicSound == nullptr) {
+        Screen::lastError() = "Failed to load soundfile!";
+        // Nothing can use the system without its sound; give the device back now.
+        releaseAll();
+        return false;
+    }
+    if (musicSystem->clockMode() == audio::ClockMode::Wall)
+        std::cout << "No audio device (" << musicSystem->deviceError() << "), the music plays silently"
+                  << std::endl;
+    musicLoaded = true;
+    return true;
+}
+
+bool playMusic() {
+    if (musicSound == nullptr) {
+        Screen::lastError() = "Failed to play sound!";
+        return false;
+    }
+    musicSystem->playSound(audio::ChannelFree, musicSound, false, musicChannel);
+    return true;
+}
+
+bool playMusicFrom(uint32_t positionMs) {
+    // Started paused and released after the seek, so not one sample of the wrong place is heard.
+    if (musicSound == nullptr ||
+        musicSystem->playSound(audio::ChannelReuse, musicSound, true, musicChannel) != audio::Result::Ok) {
+        Screen::lastError() = "Failed to play sound!";
+        return false;
+    }
+    if (musicSystem->setPosition(musicChannel, positionMs, audio::TimeUnit::Milliseconds) != audio::Result::Ok) {
+        Screen::lastError() = "Failed to play sound from current position!";
+        musicSystem->stop(musicChannel);
+        return false;
+    }
+    musicSystem->setPaused(musicChannel, false);
+    return true;
+}
+
+void stopMusic() {
+    if (!musicLoaded || !musicSystem) {
+        releaseAll();
+        return;
+    }
+    if (musicSystem->isPlaying(musicChannel, nullptr) != audio::Result::Ok)
+        Screen::lastError() = "Failed to shut down FMOD!";
+    else if (musicSystem->stop(musicChannel) != audio::Result::Ok)
+        Screen::lastError() = "Failed to shut down FMOD!";
+    // Released in every case: the device must be closed before SDL shuts down.
+    if (musicSound)
+        musicSystem->releaseSound(musicSound);
+    releaseAll();
+}
+
+void updateMusic() {
+    if (!musicSystem)
+        return;
+    if (offline)
+        musicSystem->setClock(VRLShowcore::currentTicks - VRLShowcore::startTicks);
+    musicSystem->update();
+}
+
+audio::Result getSpectrum(audio::ChannelHandle channel, float* values, int count, int channelOffset,
+                          audio::Window window) {
+    if (musicSystem)
+        return musicSystem->getSpectrum(channel, values, count, channelOffset, window);
+    if (values != nullptr && count > 0)
+        std::fill(values, values + count, 0.0f);
+    return audio::Result::InvalidHandle;
+}
+
+bool writeMusicWav(const std::string& path, uint32_t fromMs, uint32_t toMs) {
+    if (musicSound == nullptr || toMs < fromMs)
+        return false;
+    return audio::writeWav(*musicSound, musicSound->msToFrame(fromMs), musicSound->msToFrame(toMs), path) ==
+           audio::Result::Ok;
+}
+
+} // namespace Music

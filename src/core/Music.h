@@ -1,0 +1,44 @@
+#pragma once
+// The demo's one piece of music: the loader's sound step, start and stop, the per-frame update,
+// and the spectrum query that the music-driven effects make on the shared channel.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "audio/AudioSystem.h"
+
+namespace Music {
+
+// The program-wide handles. reset() releases whatever they hold and clears them.
+extern std::unique_ptr<audio::System> musicSystem;
+extern audio::Sound* musicSound;
+extern audio::ChannelHandle musicChannel;
+extern bool musicLoaded;
+// Offline rendering: no device is opened and the music position follows the demo clock
+// (the ticks elapsed since the main loop began) instead of the sound card. Set before setupSound.
+extern bool offline;
+
+void reset();
+void setOffline(bool on);
+
+// The loader's sound step: reads "sound" "file" and "play" and "paths" "sound".
+// On failure fills message with the loader's text and returns false.
+bool setupSound(std::string& message);
+bool loadMusic(const std::string& path);
+bool playMusic();
+bool playMusicFrom(uint32_t positionMs);
+// Stops and releases the music and the system; does nothing when no music was loaded.
+void stopMusic();
+// Once per frame, at the top of the frame, after the tick count was read.
+void updateMusic();
+
+// Spectrum of the music on the given channel (pass musicChannel). The array always receives
+// count values (zeros when there is no music); the result may be ignored.
+audio::Result getSpectrum(audio::ChannelHandle channel, float* values, int count, int channelOffset,
+                          audio::Window window);
+
+// Writes the music between two music positions [fromMs, toMs) as a 16-bit PCM WAV file;
+// the parts outside the music are silence. False when no music is loaded or the file fails.
+bool writeMusicWav(const std::string& path, uint32_t fromMs, uint32_t toMs);
+
+} // namespace Music

@@ -1,0 +1,41 @@
+#pragma once
+// Carries out the start-up steps that turn a demo script into a playable demo, and the tear-down.
+#include <map>
+#include <memory>
+#include <string>
+
+#include "core/ScreenSettings.h"
+
+class DemoScriptParser;
+
+class ResourceLoader {
+public:
+    explicit ResourceLoader(const std::string& scriptPath);
+    ~ResourceLoader();
+    ResourceLoader(const ResourceLoader&) = delete;
+    ResourceLoader& operator=(const ResourceLoader&) = delete;
+
+    bool createPools();
+    bool parseScript();
+    bool setupScreen(ScreenSettings& settings);
+    bool loadResources();
+    bool setupSound();
+    bool createEffectObjects();
+    bool parseTimeline();
+    bool startDemo();
+    // The --check step: every file that the resource blocks and the "sound" block name must open.
+    bool checkFiles();
+    // Values that replace the "system" block's entries once the script is parsed (--start, --stop).
+    void setSystemOverride(const std::string& name, const std::string& value);
+    void dumpResources();
+    void deletePools();
+
+    std::string getMessage() const { return message; }
+    bool ok = true;
+
+private:
+    std::unique_ptr<DemoScriptParser> parser;
+    std::string scriptPath;
+    std::string message = "ResourceLoader : unknown";
+    std::map<std::string, std::string> systemOverrides;
+};

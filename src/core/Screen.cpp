@@ -1,0 +1,155 @@
+#include "core/Screen.h"
+
+#include <GL/glew.h>
+#include <SDL/SDL.h>
+
+#include <iostream>
+#include <set>
+
+#include "app/ProgressBar.h"
+#include "assets/GLError.h"
+#include "core/VRLShowcore.h"
+#include "script/ParameterGroup.h"
+#include "script/TextUtils.h"
+
+namespace {
+ScreenSettings* currentSettings = nullptr;
+std::string lastErrorText;
+SDL_Surface* surface = nullptr;
+int implementationValues[8] = {};
+} // namespace
+
+namespace Screen {
+
+ScreenSettings* settings() { return currentSettings; }
+void setSettings(ScreenSettings* s) { currentSettings = s; }
+std::string& lastError() { return lastErrorText; }
+
+bool setupScreen(ScreenSettings& s, std::string& message) {
+    ParameterGroupSet* parameters = VRLShowcore::parameters;
+    ParameterGroup* screen = parameters ? parameters->get("screen") : nullptr;
+    if (screen) {
+        if (screen->contains("fullscreen") && !s.fullscreenFixed)
+            s.fullscreen = toInt(screen->get("fullscreen")) != 0;
+        if (screen->contains("near"))
+            s.near = toFloat(screen->get("near"));
+        if (screen->contains("far"))
+            s.far = toFloat(screen->get("far"));
+        if (s.width == 0 || s.height == 0) {
+            std::cout << "No screen mode set. Attempting to read from demoscript" << std::endl;
+            if (screen->contains("width") && screen->contains("height")) {
+                s.width = toInt(screen->get("width"));
+                s.height = toInt(screen->get("height"));
+            } else {
+                std::cout << "No screen mode defined in demoscript. Doing fallback screenmode." << std::endl;
+                s.width = 640;
+                s.height = 480;
+            }
+        }
+    }
+
+    if (!openScreen(s)) {
+        message = "Failed to open screen : " + intToString(s.width) + "x" + intToString(s.height) + lastErrorText;
+        return false;
+    }
+    computeLetterbox(s);
+    applyViewport();
+    if (VRLShowcore::progressBar)
+        VRLShowcore::progressBar->setup();
+    std::cout << "[Supported OpenGL Extensions]" << std::endl;
+    createExtensionTable();
+    logImplementation();
+    if (VRLShowcore::progressBar)
+        VRLShowcore::progressBar->draw();
+    return true;
+}
+
+bool openScreen(ScreenSettings& s) {
+    currentSettings = &s;
+    if (SDL_Init(SDL_INIT_VIDEO) == -1) {
+        lastErrorText = std::string("Failed to initialize SDL!\n") + SDL_GetError();
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // A window of 0 x 0 or a negative size is not a mode SDL can give; let it fail with its own text.
+    Uint32 flags = SDL_OPENGL | (s.fullscreen ? SDL_FULLSCREEN : 0);
+    surface = SDL_SetVideoMode(s.width, s.height, 32, flags);
+    if (!s.fullscreen)
+        SDL_WM_SetCaption(nullptr, nullptr);
+    SDL_ShowCursor(SDL_DISABLE);
+    if (!surface) {
+        lastErrorText = std::string("Failed to set screenmode!\n") + SDL_GetError();
+        std::cout << lastErrorText << std::endl;
+        return false;
+    }
+    return true;
+}
+
+void computeLetterbox(ScreenSettings& s) {
+    s.frustumHalfWidth = 1.0f;
+    s.frustumHalfHeight = 0.5625f;
+    s.viewportX = 0;
+    s.viewportWidth = s.width - 1;
+    s.viewportHeight = static_cast<int32_t>(s.width * 0.5625);
+    s.viewportY = static_cast<int32_t>((s.height - s.viewportHeight) * 0.5);
+}
+
+void applyViewport() {
+    if (!currentSettings)
+        return;
+    const ScreenSettings& s = *currentSettings;
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glViewport(s.viewportX, s.viewportY, s.viewportWidth, s.viewportHeight);
+    glFrustum(-s.frustumHalfWidth, s.frustumHalfWidth, -s.frustumHalfHeight, s.frustumHalfHeight, s.near, s.far);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void createExtensionTable() {
+    delete VRLShowcore::glExtensions;
+    VRLShowcore::glExtensions = new std::set<std::string>();
+    const char* text = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    StringTokenizer names(text ? text : "", " ");
+    while (names.hasMoreTokens())
+        VRLShowcore::glExtensions->insert(names.nextToken());
+
+    const GLenum queries[8] = {GL_MAX_VERTEX_ATTRIBS,
+                               GL_MAX_VERTEX_UNIFORM_COMPONENTS,
+                               GL_MAX_VARYING_FLOATS,
+                               GL_MAX_VERTEX_TEXTURE_IMAGE_UNITS,
+                               GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS,
+                               GL_MAX_TEXTURE_COORDS,
+                               GL_MAX_FRAGMENT_UNIFORM_COMPONENTS,
+                               GL_MAX_TEXTURE_SIZE};
+    for (int i = 0; i < 8; ++i) {
+        implementationValues[i] = 0;
+        glGetIntegerv(queries[i], &implementationValues[i]);
+    }
+    checkGLError("getImplementationIndependentAPIValues");
+}
+
+void logImplementation() {
+    std::string list;
+    if (VRLShowcore::glExtensions)
+        for (const std::string& name : *VRLShowcore::glExtensions)
+            list += name + " ";
+    list += "\n";
+
+    const char* labels[10] = {"GL_MAX_VERTEX_ATTRIBS ................... ",
+                              "GL_MAX_VERTEX_UNIFORM_COMPONENTS_ARB .... ",
+                              "GL_MAX_VARYING_FLOATS_ARB ............... ",
+                              "GL_MAX_VERTEX_TEXTURE_IMAGE_UNITS_ARB ... ",
+                              "GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS_ARB . ",
+                              "GL_MAX_TEXTURE_COORDS_ARB ............... ",
+                              "GL_MAX_FRAGMENT_UNIFORM_COMPONENTS_ARB .. ",
+                              "GL_MAX_TEXTURE_SIZE ..................... ",
+                              "GL_MAX_VERTEX_SHADER_INSTRUCTIONS_EXT ... ",
+                              "GL_MAX_FRAGMENT_LIGHTS_EXT .............. "};
+    std::cout << "--- Implementation Independent API Values ---" << std::endl;
+    for (int i = 0; i < 10; ++i)
+        std::cout << labels[i] << (i < 8 ? implementationValues[i] : 0) << std::endl;
+    std::cout << "---------------------------------------------" << std::endl;
+    std::cout << list << std::endl;
+}
+
+} // namespace Screen

@@ -1,0 +1,18 @@
+#pragma once
+// The screen mode and the 16:9 letterbox it yields; filled by the launcher and the screen step.
+#include <cstdint>
+
+struct ScreenSettings {
+    int32_t height = 0;
+    int32_t width = 0;
+    int32_t viewportX = 0;
+    int32_t viewportWidth = 0;
+    int32_t viewportY = 0;
+    int32_t viewportHeight = 0;
+    bool fullscreen = true;
+    bool fullscreenFixed = false;
+    float frustumHalfWidth = 0.0f;
+    float frustumHalfHeight = 0.0f;
+    float near = 1.0f;
+    float far = 800.0f;
+};

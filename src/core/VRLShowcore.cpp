@@ -1,0 +1,188 @@
+#include "core/VRLShowcore.h"
+
+#include <GL/glew.h>
+#include <SDL/SDL.h>
+
+#include <iostream>
+
+#include "core/Music.h"
+#include "core/ResourceLoader.h"
+#include "core/Screen.h"
+#include "runtime/ActionPool.h"
+#include "runtime/Timeline.h"
+#include "assets/Camera.h"
+#include "script/ParameterGroup.h"
+
+namespace {
+uint32_t sdlTicks() { return SDL_GetTicks(); }
+} // namespace
+
+VRLShowcore::VRLShowcore(const std::vector<std::string>& args)
+    : scriptName("demoscript.txt"), scriptDirectory("resources/scripts/") {
+    if (args.size() > 1 && !args[1].empty())
+        scriptName = args[1];
+    loader = std::make_unique<ResourceLoader>(scriptDirectory + scriptName);
+    if (!loader->createPools())
+        failed = true;
+}
+
+VRLShowcore::~VRLShowcore() = default;
+
+void VRLShowcore::init(ScreenSettings& settings) {
+    if (failed)
+        return;
+    auto phase = [this](bool result) {
+        message = loader->getMessage();
+        failed = !result;
+        return result;
+    };
+    if (!phase(loader->parseScript()))
+        return;
+    if (!loader->setupScreen(settings)) {
+        failed = true;
+        return;
+    }
+    GLenum glewResult = glewInit();
+    if (glewResult != GLEW_OK) {
+        message = std::string("Error initializing glew\n") +
+                  reinterpret_cast<const char*>(glewGetErrorString(glewResult));
+        failed = true;
+        return;
+    }
+    if (!GLEW_VERSION_2_0) {
+        message = "No OpenGL 2.0 support found!\nYour graphics card is probably crappy\nor you are using drivers "
+                  "from the stoneage.";
+        failed = true;
+        return;
+    }
+    if (!phase(loader->loadResources()))
+        return;
+    if (!phase(loader->setupSound()))
+        return;
+    if (!phase(loader->createEffectObjects()))
+        return;
+    phase(loader->parseTimeline());
+}
+
+void VRLShowcore::check() {
+    if (failed)
+        return;
+    auto phase = [this](bool result) {
+        message = loader->getMessage();
+        failed = !result;
+        return result;
+    };
+    if (phase(loader->parseScript()) && phase(loader->checkFiles()))
+        phase(loader->parseTimeline());
+}
+
+void VRLShowcore::setSystemOverride(const std::string& name, const std::string& value) {
+    loader->setSystemOverride(name, value);
+}
+
+void VRLShowcore::load() {
+    if (failed)
+        return;
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glEnable(GL_DEPTH_TEST);
+    loader->startDemo();
+    cameraActive = false;
+}
+
+void VRLShowcore::run() {
+    if (failed)
+        return;
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    applyDefaultLight();
+
+    if (!tickSource)
+        tickSource = sdlTicks;
+    startTicks = tickSource();
+
+    ParameterGroup* system = parameters ? parameters->get("system") : nullptr;
+    if (system && system->contains("stop"))
+        stopTime = Timestamp(system->get("stop"));
+    else
+        stopTime = Timestamp(1800000u);
+
+    while (!quitRequested)
+        runFrame();
+
+    std::cout << "Duration : " << Timestamp(demoTime()).format() << std::endl;
+    std::cout << "FPS = " << framesPerSecond() << std::endl;
+}
+
+void VRLShowcore::runFrame() {
+    currentTicks = tickSource();
+    Music::updateMusic();
+    if (static_cast<int64_t>(demoTime()) > stopTime.totalMilliseconds)
+        quitRequested = true;
+
+    Screen::applyViewport();
+    glLoadIdentity();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    pollEvents();
+    if (timeline)
+        timeline->update();
+    if (cameraActive)
+        Camera::shared.apply();
+    if (action)
+        action->drawAll(demoTime());
+    glFinish();
+    if (frameHook)
+        frameHook(demoTime());
+    SDL_GL_SwapBuffers();
+    ++frameCount;
+}
+
+void VRLShowcore::pollEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_KEYDOWN && event.key.keysym.sym == 27) {
+            quitRequested = true;
+        } else if (event.type == SDL_VIDEORESIZE) {
+            std::cout << "Screen resize (" << event.resize.w << "," << event.resize.h << ")" << std::endl;
+            if (ScreenSettings* s = Screen::settings()) {
+                s->width = event.resize.w;
+                s->height = event.resize.h;
+                Screen::computeLetterbox(*s);
+            }
+        }
+    }
+}
+
+void VRLShowcore::shutdown() {
+    std::cout << "[Shutting Down]" << std::endl;
+    bool loaderReport = false;
+    if (!loader->ok) {
+        message += "ResourceLoader:\n";
+        message += "Message :\n";
+        message += loader->getMessage();
+        message += "\n";
+        std::cout << message << std::endl;
+        loaderReport = true;
+    }
+    if (failed || loaderReport)
+        showError(message);
+    loader->dumpResources();
+    loader->deletePools();
+    std::cout << "VRLShowcore::shutdown()" << std::endl;
+    Music::stopMusic();
+    SDL_Quit();
+    std::cout << "[Application End]" << std::endl;
+}
+
+void VRLShowcore::showError(const std::string& text) { std::cout << text << std::endl; }
+
+void VRLShowcore::applyDefaultLight() {
+    glLightfv(GL_LIGHT0, GL_AMBIENT, defaultAmbient);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, defaultDiffuse);
+    glLightfv(GL_LIGHT0, GL_POSITION, lightPosition);
+}

@@ -1,0 +1,85 @@
+#pragma once
+// The demo system: runs the start-up phases, owns the demo clock and the main loop,
+// and reports and releases everything at shutdown.
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "script/Timestamp.h"
+
+class ResourceLoader;
+class ParameterGroupSet;
+class DataPoolRegistry;
+class Timeline;
+class ActionPool;
+class ProgressBar;
+struct ScreenSettings;
+
+// Where the clock gets its ticks: SDL's millisecond count while playing live,
+// a fixed step per frame while capturing.
+using TickSource = uint32_t (*)();
+// Called once per frame after the frame is finished and before it is shown (frame capture).
+using FrameHook = void (*)(uint32_t demoTime);
+
+class VRLShowcore {
+public:
+    explicit VRLShowcore(const std::vector<std::string>& args);
+    ~VRLShowcore();
+    VRLShowcore(const VRLShowcore&) = delete;
+    VRLShowcore& operator=(const VRLShowcore&) = delete;
+
+    void init(ScreenSettings& settings);
+    void load();
+    void run();
+    void shutdown();
+    // The --check run: parse, check that the named files open, parse the timeline; no window.
+    void check();
+    void setSystemOverride(const std::string& name, const std::string& value);
+
+    bool hasFailed() const { return failed; }
+    const std::string& getMessage() const { return message; }
+
+    static void applyDefaultLight();
+    static uint32_t demoTime();
+    static float framesPerSecond();
+
+    // The system-wide objects, alive from their creating step to deletePools.
+    static ParameterGroupSet* parameters;
+    static ParameterGroupSet* effects;
+    static DataPoolRegistry* data;
+    static Timeline* timeline;
+    static ActionPool* action;
+    static std::set<std::string>* glExtensions;
+    static ProgressBar* progressBar;
+
+    // Program-wide clock state.
+    static uint32_t startTicks;
+    static uint32_t currentTicks;
+    static uint32_t frameCount;
+    static bool quitRequested;
+    static Timestamp stopTime;
+    static bool cameraActive;
+    static TickSource tickSource;
+    static FrameHook frameHook;
+
+    // Light 0 as applyDefaultLight sets it.
+    static float defaultAmbient[4];
+    static float defaultDiffuse[4];
+    static float lightPosition[4];
+
+    // Puts every program-wide value back to its start state (does not free anything).
+    static void resetShared();
+
+private:
+    void showError(const std::string& text);
+    void pollEvents();
+    void runFrame();
+
+    std::unique_ptr<ResourceLoader> loader;
+    std::string scriptName;
+    std::string scriptDirectory;
+    std::string message;
+    bool failed = false;
+};

@@ -1,0 +1,126 @@
+#include "effects/BloomEffect.h"
+
+#include <GL/glew.h>
+
+#include <iostream>
+
+#include "assets/CurrentPools.h"
+#include "assets/DataFBOPool.h"
+#include "assets/DataShaderPool.h"
+#include "assets/FrameBufferObject.h"
+#include "assets/Shader.h"
+#include "assets/Texture.h"
+#include "script/ParameterGroup.h"
+#include "script/TextUtils.h"
+
+namespace {
+
+void clearTarget(const FrameBufferObject& target) {
+    glClear(target.hasDepth ? (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT) : GL_COLOR_BUFFER_BIT);
+}
+
+} // namespace
+
+std::unique_ptr<Effect> BloomEffect::clone() const {
+    return std::make_unique<BloomEffect>();
+}
+
+void BloomEffect::reset() {
+    contrast = 1.0f;
+    brightness = 0.0f;
+}
+
+void BloomEffect::init() {
+    reset();
+    buffersSet = false;
+    shaderName = params ? params->get("bloom_shader") : std::string();
+    bloomShader = CurrentPools::shaders ? CurrentPools::shaders->getShader(shaderName) : nullptr;
+    reported.clear();
+}
+
+FrameBufferObject* BloomEffect::framebuffer(const std::string& name) const {
+    // The pool reports a name it does not hold.
+    return CurrentPools::fbos ? CurrentPools::fbos->getFBO(name) : nullptr;
+}
+
+void BloomEffect::callMethod(std::string method, ParameterGroup* group) {
+    if (!group)
+        return;
+    if (method == "setBuffers") {
+        buffersSet = true;
+        sourceName = group->get("p2");
+        bloomName = group->get("p3");
+        sourceBuffer = framebuffer(sourceName);
+        bloomBuffer = framebuffer(bloomName);
+        reported.clear();
+    } else if (method == "setRenderTarget") {
+        renderTarget = framebuffer(group->get("p2"));
+    } else if (method == "setContrast") {
+        contrast = toFloat(group->get("p2"));
+    } else if (method == "setBrightness") {
+        brightness = toFloat(group->get("p2"));
+    }
+}
+
+std::string BloomEffect::missingPart() const {
+    const std::string self = "BloomEffect '" + (params ? params->getName() : std::string()) + "' : ";
+    if (!bloomShader)
+        return self + "bloom shader '" + shaderName + "' not found, nothing is drawn";
+    if (!buffersSet)
+        return self + "drawn before setBuffers, nothing is drawn";
+    if (!sourceBuffer || !sourceBuffer->complete)
+        return self + "source framebuffer '" + sourceName + "' is missing or incomplete, nothing is drawn";
+    if (!bloomBuffer || !bloomBuffer->complete)
+        return self + "bloom framebuffer '" + bloomName + "' is missing or incomplete, nothing is drawn";
+    if (sourceBuffer == bloomBuffer)
+        return self + "source and bloom framebuffer are the same, nothing is drawn";
+    return std::string();
+}
+
+void BloomEffect::draw(uint32_t /*time*/) {
+    const std::string problem = missingPart();
+    if (!problem.empty()) {
+        if (problem != reported) {
+            std::cout << problem << std::endl;
+            reported = problem;
+        }
+        return;
+    }
+    reported.clear();
+
+    glEnable(GL_COLOR_MATERIAL);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glDisable(GL_DEPTH_TEST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glDisable(GL_ALPHA_TEST);
+
+    // The shader pass: bright parts of the source, blurred, into the bloom buffer.
+    bloomBuffer->bind();
+    clearTarget(*bloomBuffer);
+    glUseProgram(bloomShader->program);
+    sourceBuffer->colorTexture->bindSampler0(bloomShader, "Texture0");
+    bloomShader->setUniform1f("viewportWidth", static_cast<float>(bloomBuffer->width));
+    bloomShader->setUniform1f("viewportHeight", static_cast<float>(bloomBuffer->height));
+    bloomShader->setUniform1f("contrast", contrast);
+    bloomShader->setUniform1f("brightness", brightness);
+    sourceBuffer->drawTexture(1.0f);
+    resetShaderState();
+    bloomBuffer->unbind();
+
+    // The picture, then the glow added on top, a hundredth larger on every side.
+    sourceBuffer->drawTexture(1.0f);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    bloomBuffer->drawTexture(1.01f);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+
+    // The next frame starts with an empty source.
+    sourceBuffer->bind();
+    clearTarget(*sourceBuffer);
+    sourceBuffer->unbind();
+
+    glDisable(GL_COLOR_MATERIAL);
+}

@@ -1,0 +1,46 @@
+#pragma once
+// Full-screen bloom: runs the source framebuffer through the bloom shader into a second
+// framebuffer, draws the source and adds the bloomed picture slightly enlarged on top,
+// then clears the source for the next frame.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "runtime/Effect.h"
+
+class Shader;
+class FrameBufferObject;
+
+class BloomEffect : public Effect {
+public:
+    BloomEffect() = default;
+    ~BloomEffect() override = default;
+
+    // Needs "setBuffers", both framebuffers and the shader; without them it reports the
+    // problem once and draws nothing.
+    void draw(uint32_t time) override;
+    // reset, then the shader named by "bloom_shader" from the shader pool.
+    void init() override;
+    // contrast 1.0, brightness 0.0.
+    void reset() override;
+    // setBuffers (p2 source, p3 bloom), setRenderTarget (p2), setContrast (p2), setBrightness (p2).
+    void callMethod(std::string method, ParameterGroup* group) override;
+    std::unique_ptr<Effect> clone() const override;
+
+    bool buffersSet = false;
+    Shader* bloomShader = nullptr; // owned by the shader pool
+    float contrast = 1.0f;
+    float brightness = 0.0f;
+    FrameBufferObject* bloomBuffer = nullptr; // owned by the framebuffer pool
+    FrameBufferObject* sourceBuffer = nullptr;
+
+private:
+    // Why the pass cannot run now, or the empty text when it can.
+    std::string missingPart() const;
+    FrameBufferObject* framebuffer(const std::string& name) const;
+
+    std::string shaderName;
+    std::string sourceName;
+    std::string bloomName;
+    std::string reported; // the last problem written to the log
+};

@@ -1,0 +1,66 @@
+#pragma once
+// One texture on a flat rectangle in front of the camera: fades, straight and eased moves,
+// spinning, scaling, texture swaps and scrolling, all driven by the timeline.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "assets/MathUtils.h"
+#include "runtime/Effect.h"
+#include "script/Timestamp.h"
+
+class Texture;
+
+class DisplayTexture : public Effect {
+public:
+    DisplayTexture() = default;
+    ~DisplayTexture() override = default;
+
+    // Without a texture nothing is drawn (reported once); fades, moves and spins still advance.
+    void draw(uint32_t time) override;
+    // reset, then "xpos" "ypos" "zpos" "xrot" "yrot" "zrot" "texture" "xscale" "yscale" "alphablend".
+    void init() override;
+    void reset() override;
+    // setRenderTarget fadeUp fadeDown moveTo easeIn easeOut setScaleValue setTexture setRotation
+    // rotate setPosition setTransparency scrollTexture; other names are ignored.
+    void callMethod(std::string method, ParameterGroup* group) override;
+    std::unique_ptr<Effect> clone() const override;
+
+    Vec3 rotationSpeed{0.0f, 0.0f, 0.0f}; // degrees per 20 ms
+    Vec3 rotateTarget{0.0f, 0.0f, 0.0f};  // stored by "rotate" only
+    Vec3 angle{0.0f, 0.0f, 0.0f};
+    Vec3 position{0.0f, 0.0f, 0.0f};
+    float xscale = 0.0f; // half width
+    float yscale = 0.0f; // half height
+    bool scrolling = false;
+    float u = 0.0f;
+    float uSpeed = 0.0f; // texture units per ms
+    float v = 0.0f;
+    float vSpeed = 0.0f;
+    Texture* texture = nullptr; // owned by the texture pool
+    bool alphablend = false;
+    float alpha = 0.0f;
+    double fadeUpProgress = 0.0; // 1.0: no fade runs
+    double fadeDownProgress = 0.0;
+    Timestamp fadeStart;
+    Timestamp fadeEnd;
+    double moveProgress = 0.0; // 1.0: no straight move runs
+    Timestamp moveStart;
+    Timestamp moveEnd;
+    Timestamp rotateStart; // stored by "rotate" only
+    Timestamp rotateEnd;
+    TimeTween easeInMove;
+    TimeTween easeOutMove;
+    Vec3 moveFrom{0.0f, 0.0f, 0.0f};
+    Vec3 moveTarget{0.0f, 0.0f, 0.0f};
+
+private:
+    void update(uint32_t time);
+    void advance(float dt);
+    void setTextureByName(const std::string& name, Texture* found);
+    std::string instanceName() const;
+
+    // The texture name last asked for, and the last problem written to the log.
+    std::string textureName;
+    std::string reported;
+};

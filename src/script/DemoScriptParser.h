@@ -1,0 +1,81 @@
+#pragma once
+// Reads a demo script: header, blocks of name = value statements, effect blocks checked
+// against their definition files, and the timeline block turned into a Timeline.
+#include <map>
+#include <memory>
+#include <string>
+
+#include "script/EffectDefinition.h"
+#include "script/ParameterGroup.h"
+
+class Timeline;
+class DataEffectPool;
+class DataEventPool;
+class Event;
+
+class DemoScriptParser {
+public:
+    struct FromText {};
+
+    // Reads the script file; when it cannot be read, ok is false and errorText says so.
+    explicit DemoScriptParser(const std::string& fileName);
+    // Takes the script text itself (tests, fuzzing); everything after reading is the same.
+    DemoScriptParser(FromText, const std::string& text);
+    static std::unique_ptr<DemoScriptParser> fromText(const std::string& text);
+    ~DemoScriptParser();
+    DemoScriptParser(const DemoScriptParser&) = delete;
+    DemoScriptParser& operator=(const DemoScriptParser&) = delete;
+
+    // Fills "system_parameters" and "effect_parameters"; does nothing when ok is already false.
+    void parse();
+    // Turns the timeline block into a new timeline; null after a failure or when ok was false.
+    std::unique_ptr<Timeline> parseTimeline();
+
+    // "system_parameters" or "effect_parameters"; null for other names or before parse.
+    ParameterGroupSet* getGroupSet(const std::string& name) const;
+    // Hands a set over to the caller. The parser still reads it (parseTimeline needs
+    // "effect_parameters"), so the caller keeps it alive as long as it uses the parser.
+    std::unique_ptr<ParameterGroupSet> takeGroupSet(const std::string& name);
+
+    // The definition loaded for a class or system block name, or null.
+    const EffectDefinition* getDefinition(const std::string& name) const;
+    // Serves a definition file from memory instead of the disk, under the path the
+    // loader would open (definition folder + name + ".def").
+    void addDefinitionText(const std::string& path, const std::string& text);
+
+    const std::string& getTimelineText() const { return timelineText; }
+    const std::string& getScriptText() const { return scriptText; }
+    const std::string& getFileName() const { return scriptFileName; }
+
+    // Non-empty lines without "//" comments and outer blanks, joined by carriage returns.
+    static std::string cleanScript(const std::string& text);
+    // "block[key]" becomes "key" when that block declares key, else ""; other text is unchanged.
+    std::string resolveReference(const std::string& value) const;
+
+    bool useDefinitions = false;
+    std::string errorText = "Unknown error";
+    bool ok = true;
+
+private:
+    bool parseBlock(const std::string& blockName, const std::string& body);
+    bool checkEffectParameters(const std::string& objectName, const std::string& className,
+                               ParameterGroup& group, const EffectDefinition& definition);
+    bool loadDefinitions();
+    bool parseTimelineStatement(const std::string& statement, Timeline& timeline, DataEventPool* events);
+    bool parseDeclaration(const std::string& declaration, Timeline& timeline);
+    bool checkArguments(const std::string& object, const std::string& method, const std::string& className,
+                        const ParameterGroup& signature, ParameterGroup& arguments, Event& event);
+    bool fail(const std::string& text);
+
+    static DataEffectPool* templatePool();
+    static DataEventPool* eventPool();
+
+    std::string scriptFileName;
+    std::string timelineText;
+    std::string scriptText;
+    // The sets by name; owned here until takeGroupSet hands one over.
+    std::map<std::string, ParameterGroupSet*> groupSets;
+    std::map<std::string, std::unique_ptr<ParameterGroupSet>> ownedSets;
+    std::map<std::string, std::unique_ptr<EffectDefinition>> definitions;
+    std::map<std::string, std::string> definitionTexts;
+};

@@ -1,0 +1,19 @@
+#pragma once
+// A "mm:ss:mmm" time of the script language, and its fixed-width log form.
+#include <cstdint>
+#include <string>
+
+class Timestamp {
+public:
+    Timestamp() = default;
+    explicit Timestamp(const std::string& text);
+    explicit Timestamp(uint32_t milliseconds);
+
+    std::string format() const;
+
+    int minutes = 0;
+    int seconds = 0;
+    int milliseconds = 0;
+    int totalMilliseconds = 0;
+    bool valid = true;
+};

@@ -1,0 +1,81 @@
+#pragma once
+// Shared set-up of the script fuzz targets: a registry with effect and event templates,
+// definition texts served from memory, and a silenced log.
+#include <iostream>
+#include <memory>
+#include <streambuf>
+#include <string>
+
+#include "assets/DataPool.h"
+#include "core/VRLShowcore.h"
+#include "runtime/DataEffectPool.h"
+#include "runtime/Event.h"
+#include "script/DemoScriptParser.h"
+
+namespace fuzzsupport {
+
+class NullBuffer : public std::streambuf {
+protected:
+    int overflow(int c) override { return c; }
+    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
+
+class FuzzEffect : public Effect {
+public:
+    std::unique_ptr<Effect> clone() const override { return std::make_unique<FuzzEffect>(); }
+};
+
+inline const char* const definitionFolder = "defs/";
+
+inline const char* const testEffectDefinition = "parameters {\n"
+                                                "    picture [type=string] [values=<string>] [default=none];\n"
+                                                "    mode [type=string] [values=add, multiply] [default=add];\n"
+                                                "    alpha [type=float] [values=<string>] [default=1.0];\n"
+                                                "    count [type=int] [values=<string>] [default=3];\n"
+                                                "    visible [type=bool] [values=<string>] [default=true];\n"
+                                                "}\n"
+                                                "methods {\n"
+                                                "    move(<event>, <float>, <float>);\n"
+                                                "    wait(<event>, <time>);\n"
+                                                "    setCount(<event>, <integer>);\n"
+                                                "    show(<event>, <bool>);\n"
+                                                "    usePicture(<event>, <string>);\n"
+                                                "    tag(<event>, <anything>);\n"
+                                                "}\n";
+
+// Built once per process: the registry lives as long as the fuzzer runs.
+inline void setUpOnce() {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    static NullBuffer nothing;
+    std::cout.rdbuf(&nothing);
+    std::cerr.rdbuf(&nothing);
+    static DataPoolRegistry registry;
+    auto templates = std::make_unique<DataEffectPool>();
+    templates->addEffect("TestEffect", std::make_unique<FuzzEffect>());
+    templates->addEffect("OtherEffect", std::make_unique<FuzzEffect>());
+    registry.addPool("effectTemplatePool", std::move(templates));
+    auto events = std::make_unique<DataEventPool>();
+    events->addEventTemplate("start", std::make_unique<EventStartEffect>());
+    events->addEventTemplate("stop", std::make_unique<EventStopEffect>());
+    events->addEventTemplate("modify", std::make_unique<EventModifyEffect>());
+    registry.addPool("eventPool", std::move(events));
+    VRLShowcore::data = &registry;
+}
+
+// Serves the definition files of both templates and the system blocks under "defs/".
+inline void serveDefinitions(DemoScriptParser& parser) {
+    const std::string folder = definitionFolder;
+    parser.addDefinitionText(folder + "TestEffect.def", testEffectDefinition);
+    parser.addDefinitionText(folder + "OtherEffect.def",
+                             "parameters { speed [type=float] [values=<string>] [default=0.5]; }");
+    parser.addDefinitionText(folder + "system.def", "parameters { start [type=string] [values=<string>] "
+                                                    "[default=00:00:000]; }");
+    parser.addDefinitionText(folder + "screen.def", "parameters { width [type=int] [values=<string>] "
+                                                    "[default=800]; }");
+    parser.addDefinitionText(folder + "sound.def", "");
+}
+
+} // namespace fuzzsupport

@@ -1,0 +1,77 @@
+#include "ShowcoreRun.h"
+
+#include <fcntl.h>
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+DemoFolder::DemoFolder() {
+    std::string pattern = (fs::temp_directory_path() / "showcore-it-XXXXXX").string();
+    char* made = ::mkdtemp(pattern.data());
+    dir = made ? fs::path(made) : fs::temp_directory_path() / "showcore-it-fallback";
+    fs::create_directories(dir / "resources" / "scripts");
+}
+
+DemoFolder::~DemoFolder() {
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+}
+
+void DemoFolder::write(const std::string& relative, const std::string& text) const {
+    fs::path path = dir / relative;
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+void DemoFolder::writeScript(const std::string& name, const std::string& text) const {
+    std::string script = text;
+    const std::string marker = "@DEFS@";
+    const std::string defs = std::string(SHOWCORE_SOURCE_DIR) + "/resources/definitions/";
+    for (size_t at = script.find(marker); at != std::string::npos; at = script.find(marker, at + defs.size()))
+        script.replace(at, marker.size(), defs);
+    write("resources/scripts/" + name, script);
+}
+
+RunResult DemoFolder::run(const std::vector<std::string>& args) const {
+    RunResult result;
+    fs::path log = dir / "run.log";
+    pid_t child = ::fork();
+    if (child == 0) {
+        if (::chdir(dir.c_str()) != 0)
+            ::_exit(126);
+        int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(fd, 1);
+        ::dup2(fd, 2);
+        int devnull = ::open("/dev/null", O_RDONLY);
+        ::dup2(devnull, 0);
+        std::vector<std::string> all = {SHOWCORE_BINARY};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& a : all)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(SHOWCORE_BINARY, argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    std::ifstream in(log, std::ios::binary);
+    result.out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return result;
+}
+
+size_t findFrom(const std::string& text, const std::string& needle, size_t from) { return text.find(needle, from); }
+
+bool appearsInOrder(const std::string& text, const std::vector<std::string>& lines) {
+    size_t at = 0;
+    for (const std::string& line : lines) {
+        at = text.find(line, at);
+        if (at == std::string::npos)
+            return false;
+        at += line.size();
+    }
+    return true;
+}

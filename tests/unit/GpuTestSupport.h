@@ -1,0 +1,124 @@
+#pragma once
+// Shared pieces of the GPU resource tests: a GL fixture, temporary folders, PNG fixtures,
+// a progress bar that counts its steps, and the program-wide state they reset.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "GLTestWindow.h"
+#include "RuntimeTestSupport.h"
+#include "app/ProgressBar.h"
+#include "assets/CurrentPools.h"
+#include "assets/FrameBufferObject.h"
+#include "assets/PngWriter.h"
+#include "core/Screen.h"
+#include "core/VRLShowcore.h"
+#include "script/ParameterGroup.h"
+
+// A folder that is removed with everything in it when the object goes.
+class TempDir {
+public:
+    TempDir() {
+        static std::atomic<int> counter{0};
+        path = std::filesystem::temp_directory_path() /
+               ("showcore-gpu-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::create_directories(path);
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    // The folder as a prefix, ending in a separator (the way "paths" values are written).
+    std::string prefix() const { return path.string() + "/"; }
+    std::string file(const std::string& name) const { return (path / name).string(); }
+
+    void write(const std::string& name, const std::string& bytes) const {
+        std::ofstream out(file(name), std::ios::binary);
+        out << bytes;
+    }
+    void writeBytes(const std::string& name, const std::vector<uint8_t>& bytes) const {
+        write(name, std::string(bytes.begin(), bytes.end()));
+    }
+    // An 8-bit PNG; pixels top row first with the given channels (1 grey ... 4 RGBA).
+    void writeImage(const std::string& name, int width, int height, int channels,
+                    const std::vector<uint8_t>& pixels) const {
+        std::string error;
+        ASSERT_TRUE(writePng(file(name), width, height, channels, pixels, error)) << error;
+    }
+
+    std::filesystem::path path;
+};
+
+inline std::vector<uint8_t> readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Counts steps and draws without touching GL.
+class CountingProgressBar : public ProgressBar {
+public:
+    explicit CountingProgressBar(int steps) : ProgressBar(steps) {}
+    void draw() override { ++draws; }
+    int draws = 0;
+};
+
+// The "system_parameters" set that the loading phases read.
+class SystemParameters {
+public:
+    SystemParameters() { VRLShowcore::parameters = &set; }
+    ~SystemParameters() { VRLShowcore::parameters = nullptr; }
+    SystemParameters(const SystemParameters&) = delete;
+    SystemParameters& operator=(const SystemParameters&) = delete;
+
+    ParameterGroup& block(const std::string& name) {
+        if (!set.has(name))
+            set.insert(name, std::make_unique<ParameterGroup>());
+        return *set.get(name);
+    }
+
+    ParameterGroupSet set;
+};
+
+// Opens a window with a GL context for each test, skips without a display, and leaves the
+// program-wide state clean.
+class GLTest : public ::testing::Test {
+protected:
+    static constexpr int windowWidth = 64;
+    static constexpr int windowHeight = 64;
+
+    void SetUp() override {
+        VRLShowcore::resetShared();
+        CurrentPools::reset();
+        FBOBindStack::reset();
+        // SDL's X11 start now and then fails to reach a freshly used display; a retry succeeds.
+        bool opened = false;
+        for (int attempt = 0; attempt < 5 && !opened; ++attempt)
+            opened = window.open(windowWidth, windowHeight);
+        if (!opened)
+            GTEST_SKIP() << "no display for a GL context";
+        settings.width = windowWidth;
+        settings.height = windowHeight;
+        settings.near = 1.0f;
+        settings.far = 800.0f;
+        Screen::computeLetterbox(settings);
+        Screen::setSettings(&settings);
+    }
+    void TearDown() override {
+        FBOBindStack::reset();
+        Screen::setSettings(nullptr);
+        CurrentPools::reset();
+        VRLShowcore::resetShared();
+    }
+
+    GLTestWindow window;
+    ScreenSettings settings;
+};

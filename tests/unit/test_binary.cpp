@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "assets/Binary.h"
+
+namespace {
+
+class BinaryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = std::filesystem::path(::testing::TempDir()) /
+                 ("binary_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    std::string write(const std::string& name, const std::vector<uint8_t>& bytes) {
+        const std::string path = (folder / name).string();
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return path;
+    }
+
+    std::filesystem::path folder;
+};
+
+TEST_F(BinaryTest, FloatViewScalesEveryByteBy1Over256) {
+    std::unique_ptr<Binary> blob = loadBinary(write("map.bin", {0, 128, 255}));
+    ASSERT_NE(blob, nullptr);
+    EXPECT_EQ(blob->size(), 3);
+    EXPECT_EQ(blob->bytes, (std::vector<uint8_t>{0, 128, 255}));
+    const float* floats = blob->asFloats();
+    EXPECT_EQ(floats[0], 0.0f);
+    EXPECT_EQ(floats[1], 0.5f);
+    EXPECT_EQ(floats[2], 0.99609375f);
+    EXPECT_EQ(blob->toString(), "Binary { size = 3 }\n");
+}
+
+TEST_F(BinaryTest, FloatViewIsMadeOnceAndKept) {
+    std::vector<uint8_t> bytes(4096);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<uint8_t>(i * 7);
+    std::unique_ptr<Binary> blob = loadBinary(write("big.bin", bytes));
+    ASSERT_NE(blob, nullptr);
+    const float* first = blob->asFloats();
+    EXPECT_EQ(blob->asFloats(), first);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        ASSERT_EQ(first[i] * 256.0f, static_cast<float>(bytes[i])) << i;
+}
+
+TEST_F(BinaryTest, EmptyFileGivesAnEmptyBlob) {
+    std::unique_ptr<Binary> blob = loadBinary(write("empty.bin", {}));
+    ASSERT_NE(blob, nullptr);
+    EXPECT_EQ(blob->size(), 0);
+    EXPECT_NE(blob->asFloats(), nullptr);
+    EXPECT_EQ(blob->toString(), "Binary { size = 0 }\n");
+}
+
+TEST_F(BinaryTest, MissingFileGivesNothing) {
+    EXPECT_EQ(loadBinary((folder / "missing.bin").string()), nullptr);
+    EXPECT_EQ(loadBinary(folder.string()), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,31 @@
+#include <gtest/gtest.h>
+
+#include "core/Screen.h"
+
+namespace {
+
+struct Letterbox {
+    int width, height;
+    int x, y, w, h;
+};
+
+TEST(Letterbox, AlwaysSixteenByNineAndAsWideAsTheWindow) {
+    const Letterbox cases[] = {
+        {1280, 720, 0, 0, 1279, 720},    {1024, 768, 0, 96, 1023, 576}, {1280, 1024, 0, 152, 1279, 720},
+        {2560, 1080, 0, -180, 2559, 1440}, {640, 480, 0, 60, 639, 360},
+    };
+    for (const Letterbox& c : cases) {
+        ScreenSettings s;
+        s.width = c.width;
+        s.height = c.height;
+        Screen::computeLetterbox(s);
+        EXPECT_EQ(s.viewportX, c.x) << c.width << "x" << c.height;
+        EXPECT_EQ(s.viewportY, c.y) << c.width << "x" << c.height;
+        EXPECT_EQ(s.viewportWidth, c.w) << c.width << "x" << c.height;
+        EXPECT_EQ(s.viewportHeight, c.h) << c.width << "x" << c.height;
+        EXPECT_FLOAT_EQ(s.frustumHalfWidth, 1.0f);
+        EXPECT_FLOAT_EQ(s.frustumHalfHeight, 0.5625f);
+    }
+}
+
+} // namespace

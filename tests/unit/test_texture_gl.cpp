@@ -1,0 +1,253 @@
+// Textures under a real GL context: uploads read back unskewed, expansions, mipmaps, the 1D
+// target, render textures, drawing, the record's text and the GL error report.
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "GpuTestSupport.h"
+#include "assets/GLError.h"
+#include "assets/Texture.h"
+#include "runtime/ActionPool.h"
+
+namespace {
+
+// 3 x 2 RGB, top row red green blue, bottom row white grey black.
+const std::vector<uint8_t> rgbTopFirst = {255, 0,   0,   0,   255, 0,   0, 0, 255,
+                                          255, 255, 255, 128, 128, 128, 0, 0, 0};
+const std::vector<uint8_t> rgbBottomFirst = {255, 255, 255, 128, 128, 128, 0, 0, 0,
+                                             255, 0,   0,   0,   255, 0,   0, 0, 255};
+
+std::vector<uint8_t> readBack(GLenum target, GLenum format, size_t bytes) {
+    std::vector<uint8_t> pixels(bytes, 0xEE);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(target, 0, format, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+GLint textureLevelParameter(GLenum target, GLint level, GLenum name) {
+    GLint value = -1;
+    glGetTexLevelParameteriv(target, level, name, &value);
+    return value;
+}
+
+} // namespace
+
+class TextureGL : public GLTest {};
+
+TEST_F(TextureGL, RgbImageUploadsUnskewed) {
+    TempDir dir;
+    dir.writeImage("rgb.png", 3, 2, 3, rgbTopFirst);
+    std::unique_ptr<Texture> texture = loadTexture(dir.file("rgb.png"), GL_TEXTURE_2D, false);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_NE(texture->id, 0u);
+    EXPECT_EQ(texture->file, dir.file("rgb.png"));
+    EXPECT_EQ(texture->width, 3);
+    EXPECT_EQ(texture->height, 2);
+    EXPECT_EQ(texture->bpp, 24);
+    EXPECT_EQ(texture->fileSize, static_cast<int>(readAll(dir.file("rgb.png")).size()));
+    EXPECT_FALSE(texture->mipmapped);
+
+    glBindTexture(GL_TEXTURE_2D, texture->id);
+    EXPECT_EQ(textureLevelParameter(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH), 3);
+    EXPECT_EQ(textureLevelParameter(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT), 2);
+    EXPECT_EQ(readBack(GL_TEXTURE_2D, GL_RGB, 18), rgbBottomFirst);
+    EXPECT_TRUE(checkGLError("readback"));
+}
+
+TEST_F(TextureGL, GreyAndGreyAlphaExpandToRgbAndRgba) {
+    TempDir dir;
+    dir.writeImage("grey.png", 2, 1, 1, {10, 200});
+    dir.writeImage("greyalpha.png", 2, 1, 2, {10, 99, 200, 7});
+
+    std::unique_ptr<Texture> grey = loadTexture(dir.file("grey.png"), GL_TEXTURE_2D, false);
+    ASSERT_NE(grey, nullptr);
+    EXPECT_EQ(grey->bpp, 24);
+    glBindTexture(GL_TEXTURE_2D, grey->id);
+    EXPECT_EQ(readBack(GL_TEXTURE_2D, GL_RGB, 6), (std::vector<uint8_t>{10, 10, 10, 200, 200, 200}));
+
+    std::unique_ptr<Texture> greyAlpha = loadTexture(dir.file("greyalpha.png"), GL_TEXTURE_2D, false);
+    ASSERT_NE(greyAlpha, nullptr);
+    EXPECT_EQ(greyAlpha->bpp, 32);
+    glBindTexture(GL_TEXTURE_2D, greyAlpha->id);
+    EXPECT_EQ(readBack(GL_TEXTURE_2D, GL_RGBA, 8), (std::vector<uint8_t>{10, 10, 10, 99, 200, 200, 200, 7}));
+}
+
+TEST_F(TextureGL, MipmappedTextureHasChainAndBindsMipmapFilters) {
+    TempDir dir;
+    std::vector<uint8_t> pixels(8 * 4 * 4, 77);
+    dir.writeImage("mip.png", 8, 4, 4, pixels);
+    std::unique_ptr<Texture> texture = loadTexture(dir.file("mip.png"), GL_TEXTURE_2D, true);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_TRUE(texture->mipmapped);
+    EXPECT_EQ(texture->bpp, 32);
+
+    texture->filter = GL_NEAREST; // mipmapped textures ignore the plain filter
+    texture->wrap = GL_CLAMP_TO_EDGE;
+    texture->bind();
+    GLint value = 0;
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &value);
+    EXPECT_EQ(static_cast<GLuint>(value), texture->id);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &value);
+    EXPECT_EQ(value, GL_LINEAR_MIPMAP_LINEAR);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &value);
+    EXPECT_EQ(value, GL_LINEAR);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &value);
+    EXPECT_EQ(value, GL_CLAMP_TO_EDGE);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &value);
+    EXPECT_EQ(value, GL_CLAMP_TO_EDGE);
+    glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &value);
+    EXPECT_EQ(value, GL_MODULATE);
+    // The chain goes down to 1 x 1.
+    EXPECT_EQ(textureLevelParameter(GL_TEXTURE_2D, 1, GL_TEXTURE_WIDTH), 4);
+    EXPECT_EQ(textureLevelParameter(GL_TEXTURE_2D, 3, GL_TEXTURE_WIDTH), 1);
+
+    const std::string text = texture->toString();
+    const std::string ending = " mipmapped dimtype=GL_TEXTURE_2D }\n";
+    ASSERT_GE(text.size(), ending.size());
+    EXPECT_EQ(text.substr(text.size() - ending.size()), ending);
+}
+
+TEST_F(TextureGL, PlainBindUsesTheRecordFilter) {
+    std::unique_ptr<Texture> texture = createRenderTexture(4, 4);
+    texture->filter = GL_NEAREST;
+    texture->bind();
+    GLint value = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &value);
+    EXPECT_EQ(value, GL_NEAREST);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &value);
+    EXPECT_EQ(value, GL_NEAREST);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &value);
+    EXPECT_EQ(value, GL_REPEAT);
+}
+
+TEST_F(TextureGL, OneDimensionalTargetTakesTheLongerSide) {
+    TempDir dir;
+    dir.writeImage("line.png", 4, 1, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+    std::unique_ptr<Texture> texture = loadTexture(dir.file("line.png"), GL_TEXTURE_1D, false);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->target, static_cast<uint32_t>(GL_TEXTURE_1D));
+    glBindTexture(GL_TEXTURE_1D, texture->id);
+    EXPECT_EQ(textureLevelParameter(GL_TEXTURE_1D, 0, GL_TEXTURE_WIDTH), 4);
+    EXPECT_EQ(readBack(GL_TEXTURE_1D, GL_RGB, 12),
+              (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+    EXPECT_NE(texture->toString().find("dimtype=GL_TEXTURE_1D }\n"), std::string::npos);
+}
+
+TEST_F(TextureGL, ThreeDimensionalTargetGetsANameOnly) {
+    TempDir dir;
+    dir.writeImage("cube.png", 3, 2, 3, rgbTopFirst);
+    std::unique_ptr<Texture> texture = loadTexture(dir.file("cube.png"), GL_TEXTURE_3D, false);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_NE(texture->id, 0u);
+    EXPECT_EQ(texture->width, 3);
+    EXPECT_TRUE(checkGLError("3d"));
+}
+
+TEST_F(TextureGL, MissingOrCorruptFileGivesNoTexture) {
+    TempDir dir;
+    dir.write("corrupt.png", std::string("\x89PNG\r\n\x1a\n", 8) + "garbage after the signature");
+    CoutCapture log;
+    EXPECT_EQ(loadTexture(dir.file("absent.png"), GL_TEXTURE_2D, false), nullptr);
+    EXPECT_EQ(loadTexture(dir.file("corrupt.png"), GL_TEXTURE_2D, false), nullptr);
+    GLint bound = -1;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(bound, 0); // no texture name was made for them
+}
+
+TEST_F(TextureGL, RenderTextureIsAnEmptyRgbaTarget) {
+    std::unique_ptr<Texture> texture = createRenderTexture(32, 16);
+    EXPECT_NE(texture->id, 0u);
+    EXPECT_EQ(texture->width, 32);
+    EXPECT_EQ(texture->height, 16);
+    EXPECT_EQ(texture->bpp, 32);
+    EXPECT_EQ(texture->fileSize, 0);
+    EXPECT_EQ(texture->file, "");
+    EXPECT_FALSE(texture->mipmapped);
+    GLint bound = -1;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(bound, 0);
+    glBindTexture(GL_TEXTURE_2D, texture->id);
+    EXPECT_EQ(textureLevelParameter(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH), 32);
+    EXPECT_EQ(textureLevelParameter(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT), GL_RGBA);
+    EXPECT_EQ(texture->toString(), "Texture {file='',id=" + std::to_string(texture->id) +
+                                       "',size='32,16',bpp='32'dimtype=GL_TEXTURE_2D }\n");
+}
+
+TEST_F(TextureGL, DestroyingTheRecordDeletesTheGLName) {
+    GLuint id = 0;
+    {
+        std::unique_ptr<Texture> texture = createRenderTexture(4, 4);
+        id = texture->id;
+        EXPECT_TRUE(glIsTexture(id));
+    }
+    EXPECT_FALSE(glIsTexture(id));
+}
+
+TEST_F(TextureGL, DrawFullscreenShowsTheImageUprightAndRestoresState) {
+    TempDir dir;
+    // 2 x 2: top row red, green; bottom row blue, white.
+    dir.writeImage("quad.png", 2, 2, 3, {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255});
+    std::unique_ptr<Texture> texture = loadTexture(dir.file("quad.png"), GL_TEXTURE_2D, false);
+    ASSERT_NE(texture, nullptr);
+    texture->filter = GL_NEAREST;
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(5, 6, 5, 6, -1, 1); // anything drawFullscreen must ignore and restore
+    glMatrixMode(GL_MODELVIEW);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glColor4f(1, 1, 1, 1);
+    texture->drawFullscreen();
+
+    struct Probe {
+        int x, y;
+        uint8_t r, g, b;
+    };
+    const Probe probes[] = {
+        {8, 56, 255, 0, 0}, {56, 56, 0, 255, 0}, {8, 8, 0, 0, 255}, {56, 8, 255, 255, 255}};
+    for (const Probe& p : probes) {
+        uint8_t rgba[4];
+        GLTestWindow::readPixel(p.x, p.y, rgba);
+        EXPECT_EQ(rgba[0], p.r) << p.x << "," << p.y;
+        EXPECT_EQ(rgba[1], p.g) << p.x << "," << p.y;
+        EXPECT_EQ(rgba[2], p.b) << p.x << "," << p.y;
+    }
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+    GLfloat projection[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    EXPECT_FLOAT_EQ(projection[0], 2.0f); // the ortho matrix is back
+    GLint mode = 0;
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    EXPECT_EQ(mode, GL_MODELVIEW);
+}
+
+TEST_F(TextureGL, CheckGLErrorReportsEachPendingError) {
+    {
+        CoutCapture log;
+        EXPECT_TRUE(checkGLError("quiet"));
+        EXPECT_EQ(log.text(), "");
+    }
+    // Mesa keeps one error at a time, so each check sees one.
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, -1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    {
+        CoutCapture log;
+        EXPECT_FALSE(checkGLError("drawFrame"));
+        EXPECT_EQ(log.text(), "[GL_ERROR LOCATION = 'drawFrame']\n"
+                              "[GL_ERROR CODE 1281] 'invalid value' in ->\n");
+        EXPECT_TRUE(checkGLError("drained"));
+    }
+    // With the action pool in place its dump follows the errors.
+    ActionPool action;
+    VRLShowcore::action = &action;
+    glEnable(0x7FFF);
+    CoutCapture log;
+    EXPECT_FALSE(checkGLError("withPool"));
+    EXPECT_EQ(log.text(), "[GL_ERROR LOCATION = 'withPool']\n"
+                          "[GL_ERROR CODE 1280] 'invalid enumerant' in ->\n" +
+                              action.toString());
+    VRLShowcore::action = nullptr;
+}

@@ -1,0 +1,454 @@
+// Synthesises the demo's track: 120 BPM synthwave in A minor, 88 bars, written as Ogg Vorbis.
+// Everything is computed from fixed numbers (no clock, no system random source), so the same
+// build writes the same samples every time.
+//
+// usage: make_music [output.ogg]   (default resources/sound/showcore.ogg)
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/Sound.h"
+#include "audio/Spectrum.h"
+
+namespace {
+
+constexpr int Rate = 44100;
+constexpr double Bpm = 120.0;
+constexpr double Beat = 60.0 / Bpm; // seconds
+constexpr double Bar = 4.0 * Beat;
+constexpr int Bars = 88;
+constexpr double Tail = 3.0; // seconds of release after the last bar
+constexpr double Pi = 3.14159265358979323846;
+
+struct Section {
+    const char* name;
+    int firstBar;
+};
+// Each section's first bar; the next section's first bar ends it.
+const Section sections[] = {{"Intro", 0},      {"Drive", 16},  {"Lead", 32},
+                            {"Breakdown", 48}, {"Finale", 64}, {"Outro", 80}};
+
+int sectionOf(int bar) {
+    int s = 0;
+    for (int i = 0; i < 6; ++i)
+        if (bar >= sections[i].firstBar)
+            s = i;
+    return s;
+}
+enum { Intro, Drive, Lead, Breakdown, Finale, Outro };
+
+// Deterministic noise (xorshift32).
+struct Noise {
+    uint32_t state = 0x9e3779b9u;
+    float next() {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return static_cast<float>(state) / 2147483648.0f - 1.0f;
+    }
+};
+
+double midiToHz(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
+
+// Band-limited step correction for the sawtooth and pulse oscillators.
+double polyBlep(double t, double dt) {
+    if (t < dt) {
+        t /= dt;
+        return t + t - t * t - 1.0;
+    }
+    if (t > 1.0 - dt) {
+        t = (t - 1.0) / dt;
+        return t * t + t + t + 1.0;
+    }
+    return 0.0;
+}
+
+struct Mix {
+    std::vector<float> left, right;
+    explicit Mix(size_t frames) : left(frames, 0.0f), right(frames, 0.0f) {}
+    size_t frames() const { return left.size(); }
+    void add(size_t i, double l, double r) {
+        if (i < left.size()) {
+            left[i] += static_cast<float>(l);
+            right[i] += static_cast<float>(r);
+        }
+    }
+};
+
+size_t frameAt(double seconds) { return static_cast<size_t>(std::llround(seconds * Rate)); }
+
+// --- instruments -------------------------------------------------------------------------
+
+void kick(Mix& mix, double start, double gain) {
+    Noise noise;
+    double phase = 0.0;
+    const size_t first = frameAt(start);
+    const int length = static_cast<int>(0.45 * Rate);
+    for (int i = 0; i < length; ++i) {
+        const double t = static_cast<double>(i) / Rate;
+        const double f = 45.0 + 115.0 * std::exp(-t / 0.035);
+        phase += f / Rate;
+        double v = std::sin(2.0 * Pi * phase) * std::exp(-t / 0.2);
+        v += noise.next() * std::exp(-t / 0.003) * 0.25;
+        // Driven hard: the square-ish body gives the kick its punch and its harmonics.
+        v = std::tanh(4.0 * v) * gain;
+        mix.add(first + static_cast<size_t>(i), v, v);
+    }
+}
+
+void snare(Mix& mix, double start, double gain, uint32_t seed) {
+    Noise noise;
+    noise.state ^= seed;
+    double low = 0.0, phase = 0.0;
+    const size_t first = frameAt(start);
+    const int length = static_cast<int>(0.3 * Rate);
+    for (int i = 0; i < length; ++i) {
+        const double t = static_cast<double>(i) / Rate;
+        const double n = noise.next();
+        low += 0.25 * (n - low);
+        phase += 185.0 / Rate;
+        const double v = ((n - low) * std::exp(-t / 0.11) * 0.55 + std::sin(2.0 * Pi * phase) * std::exp(-t / 0.06) * 0.4) * gain;
+        mix.add(first + static_cast<size_t>(i), v * 0.95, v);
+    }
+}
+
+void hat(Mix& mix, double start, double gain, double pan, uint32_t seed) {
+    Noise noise;
+    noise.state ^= seed * 2654435761u;
+    double low = 0.0;
+    const size_t first = frameAt(start);
+    const int length = static_cast<int>(0.08 * Rate);
+    for (int i = 0; i < length; ++i) {
+        const double t = static_cast<double>(i) / Rate;
+        const double n = noise.next();
+        low += 0.6 * (n - low);
+        const double v = (n - low) * std::exp(-t / 0.018) * gain;
+        mix.add(first + static_cast<size_t>(i), v * (1.0 - pan), v * (1.0 + pan));
+    }
+}
+
+// Sidechain: everything but the drums ducks under each kick.
+double duck(double t, bool kickOn) {
+    if (!kickOn)
+        return 1.0;
+    const double sinceBeat = std::fmod(t, Beat);
+    return 1.0 - 0.55 * std::exp(-sinceBeat / 0.09);
+}
+
+bool kickPlays(int bar) {
+    const int s = sectionOf(bar);
+    return s != Outro || bar < sections[Outro].firstBar + 4;
+}
+
+// A note of a detuned sawtooth voice stack through a two-pole low pass.
+struct SawNote {
+    double start, length, note, gain, cutoff, attack, release, detuneCents, spread;
+    int voices;
+};
+
+void sawNote(Mix& mix, const SawNote& n) {
+    const size_t first = frameAt(n.start);
+    const int length = static_cast<int>((n.length + n.release) * Rate);
+    std::vector<double> phase(static_cast<size_t>(n.voices));
+    for (int v = 0; v < n.voices; ++v)
+        phase[static_cast<size_t>(v)] = 0.37 * v; // fixed offsets keep the stack from starting in phase
+    double lp1 = 0.0, lp2 = 0.0;
+    const double a = 1.0 - std::exp(-2.0 * Pi * n.cutoff / Rate);
+    for (int i = 0; i < length; ++i) {
+        const double t = static_cast<double>(i) / Rate;
+        double env = std::min(1.0, t / n.attack);
+        if (t > n.length)
+            env *= std::exp(-(t - n.length) / (n.release / 4.0));
+        double l = 0.0, r = 0.0;
+        for (int v = 0; v < n.voices; ++v) {
+            const double offset = n.voices > 1 ? (2.0 * v / (n.voices - 1) - 1.0) : 0.0;
+            const double f = midiToHz(n.note + offset * n.detuneCents / 100.0);
+            const double dt = f / Rate;
+            double& p = phase[static_cast<size_t>(v)];
+            const double s = 2.0 * p - 1.0 - polyBlep(p, dt);
+            p += dt;
+            if (p >= 1.0)
+                p -= 1.0;
+            const double pan = offset * n.spread;
+            l += s * (1.0 - pan);
+            r += s * (1.0 + pan);
+        }
+        const double mono = (l + r) * 0.5;
+        lp1 += a * (mono - lp1);
+        lp2 += a * (lp1 - lp2);
+        // Keep the stereo width from the voices, the tone from the filter.
+        const double width = (l - r) * 0.5 * a;
+        const double g = env * n.gain / n.voices * duck(n.start + t, kickPlays(static_cast<int>((n.start + t) / Bar)));
+        mix.add(first + static_cast<size_t>(i), (lp2 + width) * g, (lp2 - width) * g);
+    }
+}
+
+// A pulse-wave pluck, for the arpeggio.
+void pluck(Mix& mix, double start, double note, double gain, double cutoff, double pan) {
+    const size_t first = frameAt(start);
+    const int length = static_cast<int>(0.35 * Rate);
+    const double f = midiToHz(note);
+    const double dt = f / Rate;
+    double p = 0.0, lp = 0.0;
+    for (int i = 0; i < length; ++i) {
+        const double t = static_cast<double>(i) / Rate;
+        const double c = cutoff * (0.3 + 0.7 * std::exp(-t / 0.05));
+        const double a = 1.0 - std::exp(-2.0 * Pi * c / Rate);
+        double s = (p < 0.5 ? 1.0 : -1.0) + polyBlep(p, dt) - polyBlep(std::fmod(p + 0.5, 1.0), dt);
+        p += dt;
+        if (p >= 1.0)
+            p -= 1.0;
+        lp += a * (s - lp);
+        const double v = lp * std::exp(-t / 0.09) * gain * duck(start + t, true);
+        mix.add(first + static_cast<size_t>(i), v * (1.0 - pan), v * (1.0 + pan));
+    }
+}
+
+// --- the score ---------------------------------------------------------------------------
+
+// A minor: Am F C G, one chord per bar.
+const int chordRoot[4] = {45, 41, 48, 43}; // bass octave
+const int chordTones[4][3] = {{57, 60, 64}, {57, 60, 65}, {55, 60, 64}, {55, 59, 62}};
+
+struct MelodyNote {
+    double beat, length;
+    int note;
+};
+// Eight bars, 32 beats.
+const MelodyNote melody[] = {
+    {0, 1.5, 76},  {1.5, 0.5, 74}, {2, 1, 72},     {3, 1, 76},   {4, 2, 81},      {6, 1, 79},   {7, 1, 76},
+    {8, 1.5, 79},  {9.5, 0.5, 76}, {10, 1, 72},    {11, 1, 74},  {12, 2, 74},     {14, 1, 71},  {15, 1, 74},
+    {16, 1, 76},   {17, 1, 81},    {18, 1, 79},    {19, 1, 76},  {20, 1.5, 77},   {21.5, 0.5, 76}, {22, 2, 72},
+    {24, 1, 76},   {25, 1, 79},    {26, 1.5, 84},  {27.5, 0.5, 83}, {28, 2, 83},  {30, 1, 79},  {31, 1, 74},
+};
+
+void drums(Mix& mix) {
+    for (int bar = 0; bar < Bars; ++bar) {
+        const int s = sectionOf(bar);
+        const double barStart = bar * Bar;
+        for (int beat = 0; beat < 4; ++beat) {
+            const double t = barStart + beat * Beat;
+            if (kickPlays(bar))
+                kick(mix, t, s == Intro ? 0.75 : 0.85);
+            if ((s == Lead || s == Finale) && (beat == 1 || beat == 3))
+                snare(mix, t, 0.7, static_cast<uint32_t>(bar * 4 + beat));
+        }
+        const bool hats = (s == Intro && bar >= 8) || s == Drive || s == Lead || s == Finale;
+        if (hats) {
+            const int steps = s == Finale ? 16 : 8;
+            for (int k = 0; k < steps; ++k) {
+                const bool offbeat = steps == 8 ? (k % 2 == 1) : (k % 4 != 0);
+                if (!offbeat)
+                    continue;
+                const double pan = (k % 2 == 0) ? -0.3 : 0.3;
+                hat(mix, barStart + k * (Bar / steps), steps == 16 && k % 4 != 2 ? 0.09 : 0.14, pan,
+                    static_cast<uint32_t>(bar * 16 + k));
+            }
+        }
+    }
+}
+
+void bass(Mix& mix) {
+    for (int bar = 0; bar < Bars; ++bar) {
+        const int s = sectionOf(bar);
+        if (s == Intro || s == Outro)
+            continue;
+        const double barStart = bar * Bar;
+        const int root = chordRoot[bar % 4];
+        if (s == Breakdown) {
+            // Long notes under the breakdown: the pulse comes back with the finale.
+            sawNote(mix, {barStart, Bar * 0.95, static_cast<double>(root), 0.32, 260.0, 0.01, 0.2, 6.0, 0.0, 2});
+            continue;
+        }
+        for (int k = 0; k < 8; ++k) {
+            const double note = root + ((k == 3 || k == 7) ? 12 : 0);
+            sawNote(mix, {barStart + k * Beat / 2, Beat / 2 * 0.8, note, 0.4, s == Drive ? 420.0 : 600.0, 0.004,
+                          0.06, 5.0, 0.0, 2});
+        }
+    }
+}
+
+void pads(Mix& mix) {
+    for (int bar = 0; bar < Bars; ++bar) {
+        const int s = sectionOf(bar);
+        const double barStart = bar * Bar;
+        double cutoff = 1800.0;
+        if (s == Intro)
+            cutoff = 350.0 + 1450.0 * bar / 16.0; // the filter opens through the intro
+        double gain = s == Breakdown ? 0.2 : 0.15;
+        if (s == Outro)
+            gain *= std::max(0.0, 1.0 - (bar - sections[Outro].firstBar) / 8.0);
+        for (int tone : chordTones[bar % 4])
+            sawNote(mix, {barStart, Bar, static_cast<double>(tone), gain, cutoff, 0.35, 1.2, 14.0, 0.6, 3});
+    }
+}
+
+void arps(Mix& mix) {
+    const int pattern[8] = {0, 1, 2, 3, 2, 1, 3, 2};
+    for (int bar = 0; bar < Bars; ++bar) {
+        const int s = sectionOf(bar);
+        if ((s == Intro && bar < 8) || (s == Outro && bar >= sections[Outro].firstBar + 6))
+            continue;
+        const double barStart = bar * Bar;
+        const int* tones = chordTones[bar % 4];
+        const double cutoff = s == Intro ? 900.0 : (s == Breakdown ? 2600.0 : 2000.0);
+        const double gain = s == Breakdown ? 0.2 : 0.13;
+        for (int k = 0; k < 16; ++k) {
+            const int step = pattern[k % 8];
+            const double note = (step == 3 ? tones[0] + 12 : tones[step]) + 12;
+            pluck(mix, barStart + k * Bar / 16, note, gain, cutoff, (k % 2 == 0) ? -0.35 : 0.35);
+        }
+    }
+}
+
+void lead(Mix& mix) {
+    for (int bar = 0; bar < Bars; bar += 8) {
+        const int s = sectionOf(bar);
+        if (s != Lead && s != Finale)
+            continue;
+        const double barStart = bar * Bar;
+        const double octave = (s == Finale && (bar / 8) % 2 == 1) ? 12.0 : 0.0;
+        for (const MelodyNote& m : melody)
+            sawNote(mix, {barStart + m.beat * Beat, m.length * Beat * 0.9, m.note + octave, 0.16, 3200.0, 0.01,
+                          0.25, 9.0, 0.3, 2});
+    }
+}
+
+// Ping-pong echo of a dotted eighth, a touch of space on the whole mix.
+void echo(Mix& mix) {
+    const size_t delay = frameAt(0.75 * Beat);
+    for (size_t i = delay; i < mix.frames(); ++i) {
+        mix.left[i] += 0.22f * mix.right[i - delay];
+        mix.right[i] += 0.22f * mix.left[i - delay];
+    }
+}
+
+void master(Mix& mix) {
+    float peak = 0.0f;
+    for (size_t i = 0; i < mix.frames(); ++i)
+        peak = std::max({peak, std::fabs(mix.left[i]), std::fabs(mix.right[i])});
+    const float gain = peak > 0.0f ? 1.1f / peak : 1.0f;
+    const size_t fadeStart = frameAt((Bars - 2) * Bar);
+    for (size_t i = 0; i < mix.frames(); ++i) {
+        float fade = 1.0f;
+        if (i > fadeStart)
+            fade = std::max(0.0f, 1.0f - static_cast<float>(i - fadeStart) / static_cast<float>(mix.frames() - fadeStart));
+        // Gentle saturation instead of hard clipping; tanh(1.1) stays below full scale.
+        mix.left[i] = std::tanh(mix.left[i] * gain) * 0.98f * fade;
+        mix.right[i] = std::tanh(mix.right[i] * gain) * 0.98f * fade;
+    }
+}
+
+std::string timeText(double seconds) {
+    const long ms = std::lround(seconds * 1000.0);
+    char text[32];
+    std::snprintf(text, sizeof text, "%02ld:%02ld:%03ld", ms / 60000, (ms / 1000) % 60, ms % 1000);
+    return text;
+}
+
+bool writeOgg(const Mix& mix, const std::string& path) {
+    SF_INFO info{};
+    info.samplerate = Rate;
+    info.channels = 2;
+    info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!file) {
+        std::fprintf(stderr, "make_music: cannot write %s: %s\n", path.c_str(), sf_strerror(nullptr));
+        return false;
+    }
+    double quality = 0.4;
+    sf_command(file, SFC_SET_VBR_ENCODING_QUALITY, &quality, sizeof quality);
+    std::vector<float> interleaved(mix.frames() * 2);
+    for (size_t i = 0; i < mix.frames(); ++i) {
+        interleaved[2 * i] = mix.left[i];
+        interleaved[2 * i + 1] = mix.right[i];
+    }
+    // Small writes: the Vorbis encoder takes stack space in proportion to each write.
+    bool ok = true;
+    for (size_t i = 0; i < mix.frames() && ok;) {
+        const size_t n = std::min<size_t>(4096, mix.frames() - i);
+        ok = sf_writef_float(file, interleaved.data() + 2 * i, static_cast<sf_count_t>(n)) == static_cast<sf_count_t>(n);
+        i += n;
+    }
+    ok = sf_close(file) == 0 && ok;
+    if (!ok)
+        std::fprintf(stderr, "make_music: writing %s failed\n", path.c_str());
+    return ok;
+}
+
+// How a beat latch on the left channel (512 values, Hamming) sees the written file: for two
+// bands, the highest band level in the 150 ms after each kick, and the level just before the
+// next beat. A threshold between the two closes the latch once per beat.
+void reportKickBand(const std::string& path) {
+    std::unique_ptr<audio::Sound> sound;
+    if (audio::decodeSoundFile(path, sound) != audio::Result::Ok) {
+        std::fprintf(stderr, "make_music: cannot read back %s\n", path.c_str());
+        return;
+    }
+    audio::SpectrumAnalyser analyser;
+    std::vector<float> values(512);
+    auto level = [&](double seconds, int from, int to) {
+        analyser.analyse(*sound, 0, static_cast<int64_t>(seconds * sound->sampleRate()), audio::Window::Hamming,
+                         512, values.data());
+        double sum = 0.0;
+        for (int i = from; i < to; ++i)
+            sum += values[static_cast<size_t>(i)];
+        return sum / (to - from);
+    };
+    const int bands[2][2] = {{0, 16}, {1, 4}};
+    std::printf("\nBeat latch view (left channel, 512 values, Hamming), mean over each section's beats:\n");
+    std::printf("  %-10s %14s %14s %14s %14s\n", "section", "0..16 kick", "0..16 before", "1..4 kick", "1..4 before");
+    for (int s = 0; s < 6; ++s) {
+        const int first = sections[s].firstBar;
+        const int last = s + 1 < 6 ? sections[s + 1].firstBar : Bars;
+        double sums[2][2] = {{0, 0}, {0, 0}};
+        int n = 0;
+        for (int bar = first; bar < last; ++bar)
+            for (int beat = 0; beat < 4; ++beat, ++n) {
+                const double t = bar * Bar + beat * Beat;
+                for (int b = 0; b < 2; ++b) {
+                    double peak = 0.0;
+                    for (int ms = 0; ms <= 150; ms += 10)
+                        peak = std::max(peak, level(t + ms / 1000.0, bands[b][0], bands[b][1]));
+                    sums[b][0] += peak;
+                    sums[b][1] += level(t + Beat - 0.01, bands[b][0], bands[b][1]);
+                }
+            }
+        std::printf("  %-10s %14.3f %14.3f %14.3f %14.3f\n", sections[s].name, sums[0][0] / n, sums[0][1] / n,
+                    sums[1][0] / n, sums[1][1] / n);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::string path = argc > 1 ? argv[1] : "resources/sound/showcore.ogg";
+    Mix mix(frameAt(Bars * Bar + Tail));
+    drums(mix);
+    bass(mix);
+    pads(mix);
+    arps(mix);
+    lead(mix);
+    echo(mix);
+    master(mix);
+    if (!writeOgg(mix, path))
+        return 1;
+
+    std::printf("Wrote %s: %s long, %.0f BPM, beat %.0f ms, bar %.0f ms\n", path.c_str(),
+                timeText(static_cast<double>(mix.frames()) / Rate).c_str(), Bpm, Beat * 1000.0, Bar * 1000.0);
+    std::printf("Sections:\n");
+    for (int s = 0; s < 6; ++s) {
+        const int last = s + 1 < 6 ? sections[s + 1].firstBar : Bars;
+        std::printf("  %s  bar %2d  %-10s (%d bars)\n", timeText(sections[s].firstBar * Bar).c_str(),
+                    sections[s].firstBar + 1, sections[s].name, last - sections[s].firstBar);
+    }
+    std::printf("  %s  end of the last bar\n", timeText(Bars * Bar).c_str());
+    reportKickBand(path);
+    return 0;
+}

@@ -1,5 +1,6 @@
 // Entry point: reads the command line, runs the launcher or takes the mode from the options,
 // then drives the demo system through init, load, run and shutdown.
+#include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -7,7 +8,9 @@
 #include "app/CommandLine.h"
 #include "app/EffectRegistry.h"
 #include "app/FrameCapture.h"
+#include "app/NeonProgressBar.h"
 #include "assets/CurrentPools.h"
+#include "core/Music.h"
 #include "core/ScreenSettings.h"
 #include "core/VRLShowcore.h"
 
@@ -44,6 +47,8 @@ int runDemo(const CommandLine& options, const char* programName) {
         showcore.setSystemOverride("start", options.start);
     if (!options.stop.empty())
         showcore.setSystemOverride("stop", options.stop);
+    if (!options.check)
+        VRLShowcore::progressBar = new NeonProgressBar();
     if (CurrentPools::effectTemplates)
         registerEffectTemplates(*CurrentPools::effectTemplates);
 
@@ -53,11 +58,27 @@ int runDemo(const CommandLine& options, const char* programName) {
         return showcore.hasFailed() ? 1 : 0;
     }
 
+    const bool capturing = !options.capture.empty();
+    // While capturing, the music follows the fixed-step demo clock instead of the sound card.
+    Music::setOffline(capturing);
     showcore.init(settings);
     FrameCapture capture(options.capture, options.captureToVideo(), options.fps);
-    if (!options.capture.empty() && !showcore.hasFailed()) {
+    std::string soundTrack;
+    if (capturing && !showcore.hasFailed()) {
         std::string error;
-        if (!capture.open(settings.width, settings.height, std::string(), error)) {
+        const bool video = options.captureToVideo();
+        bool opened = video || capture.open(settings.width, settings.height, std::string(), error);
+        uint32_t from = 0, to = 0;
+        if (opened && Music::musicLoaded && showcore.captureSpan(options.fps, from, to)) {
+            soundTrack = video ? options.capture + ".music.wav" : options.capture + "/music.wav";
+            if (!Music::writeMusicWav(soundTrack, from, to)) {
+                std::cerr << "showcore: cannot write the music of the capture to " << soundTrack << std::endl;
+                soundTrack.clear();
+            }
+        }
+        if (opened && video)
+            opened = capture.open(settings.width, settings.height, soundTrack, error);
+        if (!opened) {
             std::cerr << "showcore: " << error << std::endl;
             showcore.shutdown();
             return 1;
@@ -75,7 +96,10 @@ int runDemo(const CommandLine& options, const char* programName) {
         activeCapture = nullptr;
         VRLShowcore::frameHook = nullptr;
         std::string error;
-        if (!capture.close(error)) {
+        bool closed = capture.close(error);
+        if (options.captureToVideo() && !soundTrack.empty())
+            std::remove(soundTrack.c_str());
+        if (!closed) {
             std::cerr << "showcore: " << error << std::endl;
             return 1;
         }

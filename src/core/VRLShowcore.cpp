@@ -80,6 +80,23 @@ void VRLShowcore::setSystemOverride(const std::string& name, const std::string& 
     loader->setSystemOverride(name, value);
 }
 
+bool VRLShowcore::captureSpan(int fps, uint32_t& from, uint32_t& to) const {
+    if (failed || !parameters || fps < 1)
+        return false;
+    ParameterGroup* system = parameters->get("system");
+    ParameterGroup* sound = parameters->get("sound");
+    Timestamp start(system ? system->get("start") : std::string());
+    // The start position only applies when the music plays, as in startDemo.
+    uint64_t offset = sound && sound->get("play") == "1" && start.totalMilliseconds > 0 ? start.totalMilliseconds : 0;
+    int64_t stop = system && system->contains("stop") ? Timestamp(system->get("stop")).totalMilliseconds : 1800000;
+    uint64_t frames = 1;
+    while (static_cast<int64_t>(offset + (frames - 1) * 1000 / fps) <= stop)
+        ++frames;
+    from = static_cast<uint32_t>(offset);
+    to = static_cast<uint32_t>(offset + frames * 1000 / fps);
+    return true;
+}
+
 void VRLShowcore::load() {
     if (failed)
         return;

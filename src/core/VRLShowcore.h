@@ -37,6 +37,9 @@ public:
     // The --check run: parse, check that the named files open, parse the timeline; no window.
     void check();
     void setSystemOverride(const std::string& name, const std::string& value);
+    // The music span [from, to) in ms that a capture at `fps` frames per second shows,
+    // from the start position to the end of the frame that passes the stop time.
+    bool captureSpan(int fps, uint32_t& from, uint32_t& to) const;
 
     bool hasFailed() const { return failed; }
     const std::string& getMessage() const { return message; }

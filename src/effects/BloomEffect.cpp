@@ -63,17 +63,21 @@ void BloomEffect::callMethod(std::string method, ParameterGroup* group) {
 }
 
 std::string BloomEffect::missingPart() const {
-    const std::string self = "BloomEffect '" + (params ? params->getName() : std::string()) + "' : ";
+    auto problem = [this](const std::string& what) {
+        return "BloomEffect '" + (params ? params->getName() : std::string()) + "' : " + what +
+               ", nothing is drawn";
+    };
     if (!bloomShader)
-        return self + "bloom shader '" + shaderName + "' not found, nothing is drawn";
+        return problem("bloom shader '" + shaderName + "' not found");
     if (!buffersSet)
-        return self + "drawn before setBuffers, nothing is drawn";
+        return problem("drawn before setBuffers");
     if (!sourceBuffer || !sourceBuffer->complete)
-        return self + "source framebuffer '" + sourceName + "' is missing or incomplete, nothing is drawn";
+        return problem("source framebuffer '" + sourceName + "' is missing or incomplete");
     if (!bloomBuffer || !bloomBuffer->complete)
-        return self + "bloom framebuffer '" + bloomName + "' is missing or incomplete, nothing is drawn";
+        return problem("bloom framebuffer '" + bloomName + "' is missing or incomplete");
+    // Reading and writing one texture in the same pass gives undefined pictures.
     if (sourceBuffer == bloomBuffer)
-        return self + "source and bloom framebuffer are the same, nothing is drawn";
+        return problem("source and bloom framebuffer are the same");
     return std::string();
 }
 

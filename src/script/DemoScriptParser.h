@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
+#include "runtime/Timeline.h"
 #include "script/EffectDefinition.h"
 #include "script/ParameterGroup.h"
 
-class Timeline;
 class DataEffectPool;
 class DataEventPool;
 class Event;

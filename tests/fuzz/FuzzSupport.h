@@ -27,21 +27,22 @@ public:
 
 inline const char* const definitionFolder = "defs/";
 
-inline const char* const testEffectDefinition = "parameters {\n"
-                                                "    picture [type=string] [values=<string>] [default=none];\n"
-                                                "    mode [type=string] [values=add, multiply] [default=add];\n"
-                                                "    alpha [type=float] [values=<string>] [default=1.0];\n"
-                                                "    count [type=int] [values=<string>] [default=3];\n"
-                                                "    visible [type=bool] [values=<string>] [default=true];\n"
-                                                "}\n"
-                                                "methods {\n"
-                                                "    move(<event>, <float>, <float>);\n"
-                                                "    wait(<event>, <time>);\n"
-                                                "    setCount(<event>, <integer>);\n"
-                                                "    show(<event>, <bool>);\n"
-                                                "    usePicture(<event>, <string>);\n"
-                                                "    tag(<event>, <anything>);\n"
-                                                "}\n";
+inline const char* const testEffectDefinition =
+    "parameters {\n"
+    "    picture [type=string] [values=<string>] [default=none];\n"
+    "    mode [type=string] [values=add, multiply] [default=add];\n"
+    "    alpha [type=float] [values=<string>] [default=1.0];\n"
+    "    count [type=int] [values=<string>] [default=3];\n"
+    "    visible [type=bool] [values=<string>] [default=true];\n"
+    "}\n"
+    "methods {\n"
+    "    move(<event>, <float>, <float>);\n"
+    "    wait(<event>, <time>);\n"
+    "    setCount(<event>, <integer>);\n"
+    "    show(<event>, <bool>);\n"
+    "    usePicture(<event>, <string>);\n"
+    "    tag(<event>, <anything>);\n"
+    "}\n";
 
 // Built once per process: the registry lives as long as the fuzzer runs.
 inline void setUpOnce() {

@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     AnimationLoader loader("fuzz.ani");
-    std::unique_ptr<Animation> animation = loader.parse(std::string(reinterpret_cast<const char*>(data), size));
+    std::unique_ptr<Animation> animation =
+        loader.parse(std::string(reinterpret_cast<const char*>(data), size));
     if (!animation) {
         if (loader.loaded || loader.message.empty())
             std::abort();

@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     audio::SpectrumAnalyser analyser;
     std::vector<float> values(64);
-    const int64_t positions[] = {0, static_cast<int64_t>(sound->frames() / 2), static_cast<int64_t>(sound->frames())};
+    const int64_t positions[] = {0, static_cast<int64_t>(sound->frames() / 2),
+                                 static_cast<int64_t>(sound->frames())};
     for (int64_t position : positions)
         for (int channel = 0; channel < sound->channels() && channel < 2; ++channel) {
             if (analyser.analyse(*sound, channel, position, audio::Window::Hamming, 64, values.data()) !=

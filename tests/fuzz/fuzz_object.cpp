@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const MeshRecord& mesh : loader.meshes) {
         const size_t floats = static_cast<size_t>(mesh.vertexSize + mesh.normalSize + mesh.uvSize) *
                               static_cast<size_t>(mesh.vertexCount);
-        if (mesh.vertexData.size() != floats || mesh.indices.size() != 3 * static_cast<size_t>(mesh.triangleCount))
+        if (mesh.vertexData.size() != floats ||
+            mesh.indices.size() != 3 * static_cast<size_t>(mesh.triangleCount))
             std::abort();
         for (int32_t index : mesh.indices)
             if (index < 0 || index >= mesh.vertexCount)

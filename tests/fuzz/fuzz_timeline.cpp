@@ -13,12 +13,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (char& c : body)
         if (c == '{' || c == '}')
             c = ' ';
-    auto parser = DemoScriptParser::fromText(std::string("{VRLDS1}\npaths { definition = ") +
-                                             fuzzsupport::definitionFolder +
-                                             "; }\ngraphics { logo = logo.png; }\n"
-                                             "logo*TestEffect { alpha = 0.5; }\nbar*OtherEffect { speed = 1.0; }\n"
-                                             "timeline {\n" +
-                                             body + "\n}\n");
+    auto parser = DemoScriptParser::fromText(
+        std::string("{VRLDS1}\npaths { definition = ") + fuzzsupport::definitionFolder +
+        "; }\ngraphics { logo = logo.png; }\n"
+        "logo*TestEffect { alpha = 0.5; }\nbar*OtherEffect { speed = 1.0; }\n"
+        "timeline {\n" +
+        body + "\n}\n");
     parser->useDefinitions = true;
     fuzzsupport::serveDefinitions(*parser);
     parser->parse();

@@ -26,7 +26,8 @@ test: build
 test-sanitize: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSHOWCORE_SANITIZE=ON -DSHOWCORE_BENCH=OFF
 	cmake --build $(ASAN_BUILD) -j$(JOBS) --target unit_tests
-	$(TEST_ENV) ASAN_OPTIONS=detect_leaks=0 $(XVFB) $(ASAN_BUILD)/unit_tests
+	$(TEST_ENV) ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+	    $(XVFB) $(ASAN_BUILD)/unit_tests
 
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \

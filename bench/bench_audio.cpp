@@ -55,10 +55,14 @@ void spectrumBothChannels(benchmark::State& state, int count, audio::Window wind
     }
 }
 
-void BM_Spectrum512Hamming(benchmark::State& state) { spectrumBothChannels(state, 512, audio::Window::Hamming); }
+void BM_Spectrum512Hamming(benchmark::State& state) {
+    spectrumBothChannels(state, 512, audio::Window::Hamming);
+}
 BENCHMARK(BM_Spectrum512Hamming)->Unit(benchmark::kMicrosecond);
 
-void BM_Spectrum64Triangle(benchmark::State& state) { spectrumBothChannels(state, 64, audio::Window::Triangle); }
+void BM_Spectrum64Triangle(benchmark::State& state) {
+    spectrumBothChannels(state, 64, audio::Window::Triangle);
+}
 BENCHMARK(BM_Spectrum64Triangle)->Unit(benchmark::kMicrosecond);
 
 void BM_DecodeDemoTrack(benchmark::State& state) {
@@ -74,8 +78,8 @@ void BM_DecodeDemoTrack(benchmark::State& state) {
     }
     state.counters["track_s"] = lengthSeconds;
     // Seconds of music decoded per second of work.
-    state.counters["x_realtime"] =
-        benchmark::Counter(lengthSeconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["x_realtime"] = benchmark::Counter(lengthSeconds * static_cast<double>(state.iterations()),
+                                                      benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DecodeDemoTrack)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 

@@ -86,21 +86,22 @@ public:
     Registry() {
         auto templates = std::make_unique<DataEffectPool>();
         templates->addEffect("BenchEffect", std::make_unique<BenchEffect>());
-        registry.addPool("effectTemplatePool", std::move(templates));
+        registry->addPool("effectTemplatePool", std::move(templates));
         auto events = std::make_unique<DataEventPool>();
         events->addEventTemplate("start", std::make_unique<EventStartEffect>());
         events->addEventTemplate("stop", std::make_unique<EventStopEffect>());
         events->addEventTemplate("modify", std::make_unique<EventModifyEffect>());
-        registry.addPool("eventPool", std::move(events));
-        VRLShowcore::data = &registry;
+        registry->addPool("eventPool", std::move(events));
+        VRLShowcore::data = registry.get();
     }
     ~Registry() {
-        QuietLog quiet;
+        QuietLog quiet; // disposal lines of the pools
         VRLShowcore::resetShared();
+        registry.reset();
     }
 
 private:
-    DataPoolRegistry registry;
+    std::unique_ptr<DataPoolRegistry> registry = std::make_unique<DataPoolRegistry>();
 };
 
 std::unique_ptr<DemoScriptParser> makeParser(const std::string& script, bool useDefinitions) {

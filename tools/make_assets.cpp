@@ -39,8 +39,9 @@ MeshRecord wheel(const std::string& name, const Vec& centre, float radius, float
         const float a = 2.0f * pi * s / segments;
         const float y = std::cos(a), z = std::sin(a);
         for (float side : {-1.0f, 1.0f}) {
-            const float v[8] = {centre[0] + side * width / 2, centre[1] + y * radius, centre[2] + z * radius,
-                                0.0f, y, z, static_cast<float>(s) / segments, side > 0 ? 1.0f : 0.0f};
+            const float v[8] = {
+                centre[0] + side * width / 2,     centre[1] + y * radius, centre[2] + z * radius, 0.0f, y, z,
+                static_cast<float>(s) / segments, side > 0 ? 1.0f : 0.0f};
             mesh.vertexData.insert(mesh.vertexData.end(), v, v + 8);
             ++mesh.vertexCount;
         }
@@ -59,8 +60,9 @@ MeshRecord wheel(const std::string& name, const Vec& centre, float radius, float
         ++mesh.vertexCount;
         for (int s = 0; s <= segments; ++s) {
             const float a = 2.0f * pi * s / segments;
-            const float v[8] = {x, centre[1] + std::cos(a) * radius, centre[2] + std::sin(a) * radius, side, 0.0f,
-                                0.0f, 0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)};
+            const float v[8] = {
+                x,    centre[1] + std::cos(a) * radius, centre[2] + std::sin(a) * radius, side, 0.0f,
+                0.0f, 0.5f + 0.5f * std::cos(a),        0.5f + 0.5f * std::sin(a)};
             mesh.vertexData.insert(mesh.vertexData.end(), v, v + 8);
             ++mesh.vertexCount;
         }

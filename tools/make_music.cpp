@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,7 +55,9 @@ struct Noise {
     }
 };
 
-double midiToHz(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
+double midiToHz(double note) {
+    return 440.0 * std::pow(2.0, (note - 69.0) / 12.0);
+}
 
 // Band-limited step correction for the sawtooth and pulse oscillators.
 double polyBlep(double t, double dt) {
@@ -81,7 +84,9 @@ struct Mix {
     }
 };
 
-size_t frameAt(double seconds) { return static_cast<size_t>(std::llround(seconds * Rate)); }
+size_t frameAt(double seconds) {
+    return static_cast<size_t>(std::llround(seconds * Rate));
+}
 
 // --- instruments -------------------------------------------------------------------------
 
@@ -113,7 +118,9 @@ void snare(Mix& mix, double start, double gain, uint32_t seed) {
         const double n = noise.next();
         low += 0.25 * (n - low);
         phase += 185.0 / Rate;
-        const double v = ((n - low) * std::exp(-t / 0.11) * 0.55 + std::sin(2.0 * Pi * phase) * std::exp(-t / 0.06) * 0.4) * gain;
+        const double v = ((n - low) * std::exp(-t / 0.11) * 0.55 +
+                          std::sin(2.0 * Pi * phase) * std::exp(-t / 0.06) * 0.4) *
+                         gain;
         mix.add(first + static_cast<size_t>(i), v * 0.95, v);
     }
 }
@@ -184,7 +191,8 @@ void sawNote(Mix& mix, const SawNote& n) {
         lp2 += a * (lp1 - lp2);
         // Keep the stereo width from the voices, the tone from the filter.
         const double width = (l - r) * 0.5 * a;
-        const double g = env * n.gain / n.voices * duck(n.start + t, kickPlays(static_cast<int>((n.start + t) / Bar)));
+        const double g =
+            env * n.gain / n.voices * duck(n.start + t, kickPlays(static_cast<int>((n.start + t) / Bar)));
         mix.add(first + static_cast<size_t>(i), (lp2 + width) * g, (lp2 - width) * g);
     }
 }
@@ -222,10 +230,10 @@ struct MelodyNote {
 };
 // Eight bars, 32 beats.
 const MelodyNote melody[] = {
-    {0, 1.5, 76},  {1.5, 0.5, 74}, {2, 1, 72},     {3, 1, 76},   {4, 2, 81},      {6, 1, 79},   {7, 1, 76},
-    {8, 1.5, 79},  {9.5, 0.5, 76}, {10, 1, 72},    {11, 1, 74},  {12, 2, 74},     {14, 1, 71},  {15, 1, 74},
-    {16, 1, 76},   {17, 1, 81},    {18, 1, 79},    {19, 1, 76},  {20, 1.5, 77},   {21.5, 0.5, 76}, {22, 2, 72},
-    {24, 1, 76},   {25, 1, 79},    {26, 1.5, 84},  {27.5, 0.5, 83}, {28, 2, 83},  {30, 1, 79},  {31, 1, 74},
+    {0, 1.5, 76}, {1.5, 0.5, 74}, {2, 1, 72},    {3, 1, 76},      {4, 2, 81},    {6, 1, 79},      {7, 1, 76},
+    {8, 1.5, 79}, {9.5, 0.5, 76}, {10, 1, 72},   {11, 1, 74},     {12, 2, 74},   {14, 1, 71},     {15, 1, 74},
+    {16, 1, 76},  {17, 1, 81},    {18, 1, 79},   {19, 1, 76},     {20, 1.5, 77}, {21.5, 0.5, 76}, {22, 2, 72},
+    {24, 1, 76},  {25, 1, 79},    {26, 1.5, 84}, {27.5, 0.5, 83}, {28, 2, 83},   {30, 1, 79},     {31, 1, 74},
 };
 
 void drums(Mix& mix) {
@@ -263,13 +271,14 @@ void bass(Mix& mix) {
         const int root = chordRoot[bar % 4];
         if (s == Breakdown) {
             // Long notes under the breakdown: the pulse comes back with the finale.
-            sawNote(mix, {barStart, Bar * 0.95, static_cast<double>(root), 0.32, 260.0, 0.01, 0.2, 6.0, 0.0, 2});
+            sawNote(mix,
+                    {barStart, Bar * 0.95, static_cast<double>(root), 0.32, 260.0, 0.01, 0.2, 6.0, 0.0, 2});
             continue;
         }
         for (int k = 0; k < 8; ++k) {
             const double note = root + ((k == 3 || k == 7) ? 12 : 0);
-            sawNote(mix, {barStart + k * Beat / 2, Beat / 2 * 0.8, note, 0.4, s == Drive ? 420.0 : 600.0, 0.004,
-                          0.06, 5.0, 0.0, 2});
+            sawNote(mix, {barStart + k * Beat / 2, Beat / 2 * 0.8, note, 0.4, s == Drive ? 420.0 : 600.0,
+                          0.004, 0.06, 5.0, 0.0, 2});
         }
     }
 }
@@ -315,8 +324,8 @@ void lead(Mix& mix) {
         const double barStart = bar * Bar;
         const double octave = (s == Finale && (bar / 8) % 2 == 1) ? 12.0 : 0.0;
         for (const MelodyNote& m : melody)
-            sawNote(mix, {barStart + m.beat * Beat, m.length * Beat * 0.9, m.note + octave, 0.16, 3200.0, 0.01,
-                          0.25, 9.0, 0.3, 2});
+            sawNote(mix, {barStart + m.beat * Beat, m.length * Beat * 0.9, m.note + octave, 0.16, 3200.0,
+                          0.01, 0.25, 9.0, 0.3, 2});
     }
 }
 
@@ -338,7 +347,8 @@ void master(Mix& mix) {
     for (size_t i = 0; i < mix.frames(); ++i) {
         float fade = 1.0f;
         if (i > fadeStart)
-            fade = std::max(0.0f, 1.0f - static_cast<float>(i - fadeStart) / static_cast<float>(mix.frames() - fadeStart));
+            fade = std::max(0.0f, 1.0f - static_cast<float>(i - fadeStart) /
+                                             static_cast<float>(mix.frames() - fadeStart));
         // Gentle saturation instead of hard clipping; tanh(1.1) stays below full scale.
         mix.left[i] = std::tanh(mix.left[i] * gain) * 0.98f * fade;
         mix.right[i] = std::tanh(mix.right[i] * gain) * 0.98f * fade;
@@ -373,13 +383,67 @@ bool writeOgg(const Mix& mix, const std::string& path) {
     bool ok = true;
     for (size_t i = 0; i < mix.frames() && ok;) {
         const size_t n = std::min<size_t>(4096, mix.frames() - i);
-        ok = sf_writef_float(file, interleaved.data() + 2 * i, static_cast<sf_count_t>(n)) == static_cast<sf_count_t>(n);
+        ok = sf_writef_float(file, interleaved.data() + 2 * i, static_cast<sf_count_t>(n)) ==
+             static_cast<sf_count_t>(n);
         i += n;
     }
     ok = sf_close(file) == 0 && ok;
     if (!ok)
         std::fprintf(stderr, "make_music: writing %s failed\n", path.c_str());
     return ok;
+}
+
+// libsndfile gives every Ogg stream a serial number from the clock. A fixed one (and the page
+// checksums recomputed for it) makes two runs write the same bytes.
+uint32_t oggCrc(const std::vector<uint8_t>& page) {
+    uint32_t crc = 0;
+    for (uint8_t byte : page) {
+        crc ^= static_cast<uint32_t>(byte) << 24;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04c11db7u : crc << 1;
+    }
+    return crc;
+}
+
+bool fixOggSerial(const std::string& path, uint32_t serial) {
+    std::vector<uint8_t> bytes;
+    if (FILE* in = std::fopen(path.c_str(), "rb")) {
+        uint8_t buffer[65536];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+            bytes.insert(bytes.end(), buffer, buffer + n);
+        std::fclose(in);
+    }
+    size_t at = 0;
+    while (at + 27 <= bytes.size()) {
+        if (std::memcmp(&bytes[at], "OggS", 4) != 0)
+            return false;
+        const size_t segments = bytes[at + 26];
+        if (at + 27 + segments > bytes.size())
+            return false;
+        size_t length = 27 + segments;
+        for (size_t i = 0; i < segments; ++i)
+            length += bytes[at + 27 + i];
+        if (at + length > bytes.size())
+            return false;
+        for (int i = 0; i < 4; ++i) {
+            bytes[at + 14 + static_cast<size_t>(i)] = static_cast<uint8_t>(serial >> (8 * i));
+            bytes[at + 22 + static_cast<size_t>(i)] = 0;
+        }
+        const uint32_t crc =
+            oggCrc(std::vector<uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                                        bytes.begin() + static_cast<std::ptrdiff_t>(at + length)));
+        for (int i = 0; i < 4; ++i)
+            bytes[at + 22 + static_cast<size_t>(i)] = static_cast<uint8_t>(crc >> (8 * i));
+        at += length;
+    }
+    if (at != bytes.size())
+        return false;
+    FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out)
+        return false;
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    return std::fclose(out) == 0 && ok;
 }
 
 // How a beat latch on the left channel (512 values, Hamming) sees the written file: for two
@@ -394,8 +458,8 @@ void reportKickBand(const std::string& path) {
     audio::SpectrumAnalyser analyser;
     std::vector<float> values(512);
     auto level = [&](double seconds, int from, int to) {
-        analyser.analyse(*sound, 0, static_cast<int64_t>(seconds * sound->sampleRate()), audio::Window::Hamming,
-                         512, values.data());
+        analyser.analyse(*sound, 0, static_cast<int64_t>(seconds * sound->sampleRate()),
+                         audio::Window::Hamming, 512, values.data());
         double sum = 0.0;
         for (int i = from; i < to; ++i)
             sum += values[static_cast<size_t>(i)];
@@ -403,7 +467,8 @@ void reportKickBand(const std::string& path) {
     };
     const int bands[2][2] = {{0, 16}, {1, 4}};
     std::printf("\nBeat latch view (left channel, 512 values, Hamming), mean over each section's beats:\n");
-    std::printf("  %-10s %14s %14s %14s %14s\n", "section", "0..16 kick", "0..16 before", "1..4 kick", "1..4 before");
+    std::printf("  %-10s %14s %14s %14s %14s\n", "section", "0..16 kick", "0..16 before", "1..4 kick",
+                "1..4 before");
     for (int s = 0; s < 6; ++s) {
         const int first = sections[s].firstBar;
         const int last = s + 1 < 6 ? sections[s + 1].firstBar : Bars;
@@ -439,6 +504,10 @@ int main(int argc, char** argv) {
     master(mix);
     if (!writeOgg(mix, path))
         return 1;
+    if (!fixOggSerial(path, 0x53484f57u)) {
+        std::fprintf(stderr, "make_music: %s is not the Ogg file just written\n", path.c_str());
+        return 1;
+    }
 
     std::printf("Wrote %s: %s long, %.0f BPM, beat %.0f ms, bar %.0f ms\n", path.c_str(),
                 timeText(static_cast<double>(mix.frames()) / Rate).c_str(), Bpm, Beat * 1000.0, Bar * 1000.0);

@@ -104,6 +104,9 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& result, st
         error = "--check and --capture exclude each other";
         return false;
     }
+    // Rendering offline needs no launcher: a capture plays in a window unless told otherwise.
+    if (!result.capture.empty() && !result.fullscreen)
+        result.window = true;
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "app/EffectRegistry.h"
 #include "app/FrameCapture.h"
 #include "app/NeonProgressBar.h"
+#include "app/VRLGui.h"
 #include "assets/CurrentPools.h"
 #include "core/Music.h"
 #include "core/ScreenSettings.h"
@@ -32,11 +33,23 @@ void captureFrame(uint32_t) {
 
 int runDemo(const CommandLine& options, const char* programName) {
     ScreenSettings settings;
-    // Until the launcher asks, an explicit mode on the command line stands for its choice.
-    settings.fullscreen = options.fullscreen;
+    if (options.window || options.fullscreen || options.check) {
+        // An explicit mode on the command line stands for the launcher's choice.
+        settings.fullscreen = options.fullscreen;
+        settings.width = options.width;
+        settings.height = options.height;
+    } else {
+        LauncherChoice choice = runLauncher();
+        settings.height = choice.height;
+        settings.width = choice.width;
+        settings.fullscreen = choice.fullscreen;
+        if (choice.quit) {
+            settings.fullscreenFixed = true;
+            std::cout << "Quit demo" << std::endl;
+            return 0;
+        }
+    }
     settings.fullscreenFixed = true;
-    settings.width = options.width;
-    settings.height = options.height;
 
     std::cout << "Run demo" << std::endl;
     std::vector<std::string> args = {programName};

@@ -33,7 +33,9 @@ int64_t floorIndex(double c) {
     return static_cast<int64_t>(f);
 }
 
-float lerp(float a, float b, float f) { return a + (b - a) * f; }
+float lerp(float a, float b, float f) {
+    return a + (b - a) * f;
+}
 
 float catmullRom(float p0, float p1, float p2, float p3, float f) {
     const float f2 = f * f;
@@ -71,7 +73,8 @@ void Animation::sample(float x) {
         const Keyframe& p2 = keyframes[i + 2];
         const Keyframe& p3 = keyframes[i + 3];
         current = {catmullRom(p0.x, p1.x, p2.x, p3.x, f), catmullRom(p0.y, p1.y, p2.y, p3.y, f),
-                   catmullRom(p0.z, p1.z, p2.z, p3.z, f), catmullRom(p0.pitch, p1.pitch, p2.pitch, p3.pitch, f),
+                   catmullRom(p0.z, p1.z, p2.z, p3.z, f),
+                   catmullRom(p0.pitch, p1.pitch, p2.pitch, p3.pitch, f),
                    catmullRom(p0.yaw, p1.yaw, p2.yaw, p3.yaw, f)};
     }
 }

@@ -13,7 +13,9 @@ const float* Binary::asFloats() {
     return floats.get();
 }
 
-std::string Binary::toString() const { return "Binary { size = " + intToString(size()) + " }\n"; }
+std::string Binary::toString() const {
+    return "Binary { size = " + intToString(size()) + " }\n";
+}
 
 std::unique_ptr<Binary> loadBinary(const std::string& path) {
     FileReader reader(path);

@@ -34,11 +34,15 @@ void toMatrix(const Quaternion& q, float m[16]) {
     m[15] = 1.0f;
 }
 
-float radians(float degrees) { return degrees * pi / 180.0f; }
+float radians(float degrees) {
+    return degrees * pi / 180.0f;
+}
 
 } // namespace
 
-void Camera::reset() { *this = Camera(); }
+void Camera::reset() {
+    *this = Camera();
+}
 
 void Camera::advance(float rotation[16]) {
     const float p = radians(pitch) / 2.0f;

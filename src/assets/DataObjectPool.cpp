@@ -19,7 +19,9 @@ DataObjectPool::~DataObjectPool() {
     objects.clear();
 }
 
-std::string DataObjectPool::toString() const { return "DataObjectPool {\n}\n"; }
+std::string DataObjectPool::toString() const {
+    return "DataObjectPool {\n}\n";
+}
 
 void DataObjectPool::addObject(const std::string& name, std::unique_ptr<Object3D> object) {
     objects[name] = std::move(object);

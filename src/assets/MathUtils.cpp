@@ -27,7 +27,9 @@ void TimeTween::setStart(int minutes, int seconds, int milliseconds) {
     setTime(start, minutes, seconds, milliseconds);
 }
 
-void TimeTween::setEnd(int minutes, int seconds, int milliseconds) { setTime(end, minutes, seconds, milliseconds); }
+void TimeTween::setEnd(int minutes, int seconds, int milliseconds) {
+    setTime(end, minutes, seconds, milliseconds);
+}
 
 bool TimeTween::covers(uint32_t t) const {
     const int64_t s = start.totalMilliseconds;

@@ -8,7 +8,9 @@ namespace {
 constexpr float pi = 3.1415927f;
 
 // Lattice arithmetic wraps around in 32 bits, so it runs on unsigned values.
-uint32_t wrap(int32_t n) { return static_cast<uint32_t>(n); }
+uint32_t wrap(int32_t n) {
+    return static_cast<uint32_t>(n);
+}
 
 float mix(float a, float b, float w) {
     const float left = a * (1.0f - w);
@@ -28,7 +30,9 @@ void split(float c, int32_t& whole, float& fraction) {
     fraction = c - static_cast<float>(whole);
 }
 
-float corner(uint32_t n) { return NoiseGenerator::latticeValue(static_cast<int32_t>(n)); }
+float corner(uint32_t n) {
+    return NoiseGenerator::latticeValue(static_cast<int32_t>(n));
+}
 
 float layer(uint32_t n, float wx, float wy) {
     const float bottom = mix(corner(n), corner(n + 1), wx);
@@ -98,11 +102,13 @@ float NoiseGenerator::noise1(int32_t x) {
 }
 
 float NoiseGenerator::noise2(int32_t x, int32_t y) {
-    return sum([&](float freq) { return smooth2(static_cast<float>(x) * freq, static_cast<float>(y) * freq); });
+    return sum(
+        [&](float freq) { return smooth2(static_cast<float>(x) * freq, static_cast<float>(y) * freq); });
 }
 
 float NoiseGenerator::noise3(int32_t x, int32_t y, int32_t z) {
     return sum([&](float freq) {
-        return smooth3(static_cast<float>(x) * freq, static_cast<float>(y) * freq, static_cast<float>(z) * freq);
+        return smooth3(static_cast<float>(x) * freq, static_cast<float>(y) * freq,
+                       static_cast<float>(z) * freq);
     });
 }

@@ -20,7 +20,9 @@ int64_t bytesLeft(const FileReader& reader) {
     return static_cast<int64_t>(reader.size) - static_cast<int64_t>(reader.position);
 }
 
-std::string text(int64_t value) { return std::to_string(value); }
+std::string text(int64_t value) {
+    return std::to_string(value);
+}
 
 } // namespace
 
@@ -56,8 +58,8 @@ std::unique_ptr<Object3D> ObjectLoader::load() {
             mesh->material->ambient = {record.colorBlock[6], record.colorBlock[7], record.colorBlock[8]};
         }
         mesh->vectors = record.vectors;
-        mesh->buffer = std::make_unique<VBO>(record.vertexSize, record.normalSize, record.uvSize, record.vertexCount,
-                                             record.vertexData.data());
+        mesh->buffer = std::make_unique<VBO>(record.vertexSize, record.normalSize, record.uvSize,
+                                             record.vertexCount, record.vertexData.data());
         // The checks of parse made every index a valid unsigned vertex number.
         const std::vector<uint32_t> indices(record.indices.begin(), record.indices.end());
         mesh->buffer->setIndices(indices.data(), record.triangleCount);
@@ -123,8 +125,8 @@ bool ObjectLoader::parseMesh(FileReader& reader, int index, MeshRecord& mesh) {
     const bool uvOk = mesh.uvSize >= 0 && mesh.uvSize <= 4;
     if (!positionOk || !normalOk || !uvOk)
         return failMesh(index, mesh.name,
-                        "has an unsupported vertex layout (vertexSize " + text(mesh.vertexSize) + ", normalSize " +
-                            text(mesh.normalSize) + ", uvSize " + text(mesh.uvSize) + ")");
+                        "has an unsupported vertex layout (vertexSize " + text(mesh.vertexSize) +
+                            ", normalSize " + text(mesh.normalSize) + ", uvSize " + text(mesh.uvSize) + ")");
     const int64_t floatCount =
         static_cast<int64_t>(mesh.vertexSize + mesh.normalSize + mesh.uvSize) * mesh.vertexCount;
     if (floatCount * 4 > bytesLeft(reader))

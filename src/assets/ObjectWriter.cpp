@@ -58,8 +58,8 @@ bool writeObjectFile(const std::string& path, const std::vector<MeshRecord>& mes
     return static_cast<bool>(file);
 }
 
-MeshRecord boxMesh(const std::string& name, const std::array<float, 3>& centre, const std::array<float, 3>& halfSize,
-                   const std::array<float, 3>* colour) {
+MeshRecord boxMesh(const std::string& name, const std::array<float, 3>& centre,
+                   const std::array<float, 3>& halfSize, const std::array<float, 3>* colour) {
     MeshRecord mesh;
     mesh.name = name;
     if (colour) {
@@ -94,7 +94,8 @@ MeshRecord boxMesh(const std::string& name, const std::array<float, 3>& centre, 
                 mesh.vertexData.insert(mesh.vertexData.end(), {uvs[k][0], uvs[k][1]});
                 ++mesh.vertexCount;
             }
-            mesh.indices.insert(mesh.indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+            mesh.indices.insert(mesh.indices.end(),
+                                {first, first + 1, first + 2, first, first + 2, first + 3});
             mesh.triangleCount += 2;
         }
     }

@@ -16,5 +16,5 @@ bool writeObjectFile(const std::string& path, const std::vector<MeshRecord>& mes
 
 // An axis-aligned box of 24 vertices (position, normal, uv) and 12 triangles, wound
 // counter-clockwise seen from outside; with hasColor 1 when a colour is given.
-MeshRecord boxMesh(const std::string& name, const std::array<float, 3>& centre, const std::array<float, 3>& halfSize,
-                   const std::array<float, 3>* colour = nullptr);
+MeshRecord boxMesh(const std::string& name, const std::array<float, 3>& centre,
+                   const std::array<float, 3>& halfSize, const std::array<float, 3>* colour = nullptr);

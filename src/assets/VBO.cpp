@@ -15,7 +15,9 @@ namespace {
 constexpr const char* validateLocation = "VBO::validateBuffer";
 
 // Offsets into a bound buffer are passed to GL as pointers.
-const void* byteOffset(int bytes) { return reinterpret_cast<const void*>(static_cast<intptr_t>(bytes)); }
+const void* byteOffset(int bytes) {
+    return reinterpret_cast<const void*>(static_cast<intptr_t>(bytes));
+}
 
 void deleteBuffer(uint32_t& buffer) {
     if (buffer != 0) {
@@ -43,7 +45,9 @@ bool validateBuffer() {
     return size > 0;
 }
 
-int randomUpTo32767() { return std::rand() / (RAND_MAX / 32768 + 1); }
+int randomUpTo32767() {
+    return std::rand() / (RAND_MAX / 32768 + 1);
+}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -104,7 +108,8 @@ void VBO::draw() const {
 // ---------------------------------------------------------------------------------------------
 
 PolygonMesh::PolygonMesh(int sides, int vertices, int polygons)
-    : vertexCount(std::max(vertices, 0)), polygonCount(std::max(polygons, 0)), polygonSides(std::max(sides, 0)) {
+    : vertexCount(std::max(vertices, 0)), polygonCount(std::max(polygons, 0)),
+      polygonSides(std::max(sides, 0)) {
     positions.assign(static_cast<size_t>(vertexCount) * 3, 0.0f);
     normals.assign(static_cast<size_t>(vertexCount) * 3, 0.0f);
     faceNormals.assign(static_cast<size_t>(polygonCount) * 3, 0.0f);
@@ -146,7 +151,9 @@ uint32_t VBODynamic::createBuffer(uint32_t target, int64_t bytes, const void* da
 }
 
 namespace {
-std::string countLine(int count, const char* what) { return std::to_string(count) + " " + what; }
+std::string countLine(int count, const char* what) {
+    return std::to_string(count) + " " + what;
+}
 } // namespace
 
 VBODynamic::VBODynamic(int colorSize, int polygonSides, int vertexCount, int polygonCount)
@@ -159,8 +166,8 @@ VBODynamic::VBODynamic(int colorSize, int polygonSides, int vertexCount, int pol
         colorBuffer = createBuffer(GL_ARRAY_BUFFER, n * this->colorSize * 4, nullptr,
                                    countLine(this->vertexCount, "colors").c_str());
     if (this->polygonSides > 0) {
-        const std::string line = std::to_string(this->polygonSides) + " sided " +
-                                 std::to_string(this->polygonCount) + " polygons";
+        const std::string line =
+            std::to_string(this->polygonSides) + " sided " + std::to_string(this->polygonCount) + " polygons";
         indexBuffer = createBuffer(GL_ELEMENT_ARRAY_BUFFER,
                                    static_cast<int64_t>(this->polygonSides) * this->polygonCount * 4, nullptr,
                                    line.c_str());
@@ -177,11 +184,12 @@ VBODynamic::VBODynamic(PolygonMesh& mesh)
     if (polygonSides > 0) {
         const std::string line =
             std::to_string(polygonSides) + " sided " + std::to_string(polygonCount) + " polygons";
-        indexBuffer = createBuffer(GL_ELEMENT_ARRAY_BUFFER, static_cast<int64_t>(polygonSides) * polygonCount * 4,
-                                   mesh.indices.data(), line.c_str());
+        indexBuffer =
+            createBuffer(GL_ELEMENT_ARRAY_BUFFER, static_cast<int64_t>(polygonSides) * polygonCount * 4,
+                         mesh.indices.data(), line.c_str());
     }
-    normalBuffer =
-        createBuffer(GL_ARRAY_BUFFER, n * normalSize * 4, mesh.normals.data(), countLine(vertexCount, "normals").c_str());
+    normalBuffer = createBuffer(GL_ARRAY_BUFFER, n * normalSize * 4, mesh.normals.data(),
+                                countLine(vertexCount, "normals").c_str());
     texCoordBuffer = createBuffer(GL_ARRAY_BUFFER, n * texCoordSize * 4, mesh.texCoords.data(),
                                   countLine(vertexCount, "texcoords").c_str());
 }
@@ -196,7 +204,9 @@ VBODynamic::~VBODynamic() {
 
 bool VBODynamic::map(Attribute attribute, uint32_t access) {
     const GLenum target = attribute == Indices ? GL_ELEMENT_ARRAY_BUFFER : GL_ARRAY_BUFFER;
-    const uint32_t buffer = attribute == Vertices ? vertexBuffer : attribute == Colors ? colorBuffer : indexBuffer;
+    const uint32_t buffer = attribute == Vertices ? vertexBuffer
+                            : attribute == Colors ? colorBuffer
+                                                  : indexBuffer;
     if (buffer == 0)
         return false;
     glBindBuffer(target, buffer);
@@ -224,7 +234,9 @@ bool VBODynamic::map(Attribute attribute, uint32_t access) {
 
 void VBODynamic::unmap(Attribute attribute) {
     const GLenum target = attribute == Indices ? GL_ELEMENT_ARRAY_BUFFER : GL_ARRAY_BUFFER;
-    const uint32_t buffer = attribute == Vertices ? vertexBuffer : attribute == Colors ? colorBuffer : indexBuffer;
+    const uint32_t buffer = attribute == Vertices ? vertexBuffer
+                            : attribute == Colors ? colorBuffer
+                                                  : indexBuffer;
     if (buffer == 0)
         return;
     glBindBuffer(target, buffer);

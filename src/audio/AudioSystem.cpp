@@ -65,13 +65,15 @@ Result createSystem(std::unique_ptr<System>& system) {
 
 System::System() = default;
 
-System::~System() { release(); }
+System::~System() {
+    release();
+}
 
 Result System::init(int maxChannels, const InitOptions& options) {
     if (ready)
         return Result::NotReady;
-    if (maxChannels < 1 || maxChannels > MaxChannels || options.deviceRate < 8000 || options.deviceRate > 192000 ||
-        options.bufferFrames < 64 || options.bufferFrames > 65536)
+    if (maxChannels < 1 || maxChannels > MaxChannels || options.deviceRate < 8000 ||
+        options.deviceRate > 192000 || options.bufferFrames < 64 || options.bufferFrames > 65536)
         return Result::InvalidParameter;
     slots.assign(static_cast<size_t>(maxChannels), Slot());
     deviceRate = options.deviceRate;
@@ -179,7 +181,8 @@ bool System::ownsSound(const Sound* sound) const {
 Result System::releaseSound(Sound* sound) {
     if (!ready)
         return Result::NotReady;
-    auto found = std::find_if(sounds.begin(), sounds.end(), [sound](const auto& s) { return s.get() == sound; });
+    auto found =
+        std::find_if(sounds.begin(), sounds.end(), [sound](const auto& s) { return s.get() == sound; });
     if (found == sounds.end())
         return Result::InvalidHandle;
     {
@@ -326,7 +329,8 @@ Result System::stop(ChannelHandle channel) {
     return Result::Ok;
 }
 
-Result System::getSpectrum(ChannelHandle channel, float* values, int count, int channelOffset, Window window) {
+Result System::getSpectrum(ChannelHandle channel, float* values, int count, int channelOffset,
+                           Window window) {
     if (values == nullptr || count < 1)
         return Result::InvalidParameter;
     if (count > MaxSpectrumValues) {
@@ -388,7 +392,8 @@ void System::mix(int16_t* out, int frames) {
             const int right = channels > 1 ? 1 : 0;
             const uint64_t end = sound.frames();
             // Source frames per device frame, 32.32 fixed point; exactly 1.0 when the rates agree.
-            const uint64_t step = (static_cast<uint64_t>(sound.sampleRate()) << 32) / static_cast<uint64_t>(deviceRate);
+            const uint64_t step =
+                (static_cast<uint64_t>(sound.sampleRate()) << 32) / static_cast<uint64_t>(deviceRate);
             for (int i = 0; i < n; ++i) {
                 const uint64_t frame = slot.position >> 32;
                 if (frame >= end) {
@@ -409,7 +414,8 @@ void System::mix(int16_t* out, int frames) {
             }
         }
         for (int i = 0; i < 2 * n; ++i)
-            out[i] = static_cast<int16_t>(std::lround(std::clamp(mixBuffer[static_cast<size_t>(i)], -1.0f, 1.0f) * 32767.0f));
+            out[i] = static_cast<int16_t>(
+                std::lround(std::clamp(mixBuffer[static_cast<size_t>(i)], -1.0f, 1.0f) * 32767.0f));
         out += 2 * n;
         frames -= n;
     }

@@ -75,7 +75,7 @@ private:
         Sound* sound = nullptr;
         bool playing = false;
         bool paused = false;
-        uint64_t position = 0; // Device: frames in 32.32 fixed point
+        uint64_t position = 0;    // Device: frames in 32.32 fixed point
         uint64_t anchorFrame = 0; // Wall and Manual: frame at anchorClock
         uint64_t anchorClock = 0;
     };

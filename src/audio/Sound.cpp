@@ -24,7 +24,9 @@ struct MemoryStream {
     sf_count_t position;
 };
 
-sf_count_t streamLength(void* user) { return static_cast<MemoryStream*>(user)->size; }
+sf_count_t streamLength(void* user) {
+    return static_cast<MemoryStream*>(user)->size;
+}
 
 sf_count_t streamSeek(sf_count_t offset, int whence, void* user) {
     auto* s = static_cast<MemoryStream*>(user);
@@ -50,9 +52,13 @@ sf_count_t streamRead(void* out, sf_count_t count, void* user) {
     return n;
 }
 
-sf_count_t streamWrite(const void*, sf_count_t, void*) { return 0; }
+sf_count_t streamWrite(const void*, sf_count_t, void*) {
+    return 0;
+}
 
-sf_count_t streamTell(void* user) { return static_cast<MemoryStream*>(user)->position; }
+sf_count_t streamTell(void* user) {
+    return static_cast<MemoryStream*>(user)->position;
+}
 
 struct SndfileCloser {
     void operator()(SNDFILE* file) const { sf_close(file); }
@@ -60,8 +66,8 @@ struct SndfileCloser {
 using SndfileHandle = std::unique_ptr<SNDFILE, SndfileCloser>;
 
 uint32_t readLe32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
 // libsndfile quietly shortens a WAV file whose data chunk runs past the end of the file;
@@ -86,12 +92,15 @@ Sound::Sound(int channels, int sampleRate, std::vector<float> data)
     : channelCount(channels), rate(sampleRate), frameCount(data.size() / static_cast<size_t>(channels)),
       samples(std::move(data)) {}
 
-uint32_t Sound::lengthMs() const { return static_cast<uint32_t>(frameToMs(frameCount)); }
+uint32_t Sound::lengthMs() const {
+    return static_cast<uint32_t>(frameToMs(frameCount));
+}
 
 float Sound::sample(int64_t frame, int channel) const {
     if (frame < 0 || static_cast<uint64_t>(frame) >= frameCount || channel < 0 || channel >= channelCount)
         return 0.0f;
-    return samples[static_cast<size_t>(frame) * static_cast<size_t>(channelCount) + static_cast<size_t>(channel)];
+    return samples[static_cast<size_t>(frame) * static_cast<size_t>(channelCount) +
+                   static_cast<size_t>(channel)];
 }
 
 Result decodeSound(const uint8_t* bytes, size_t size, std::unique_ptr<Sound>& out) {
@@ -105,13 +114,16 @@ Result decodeSound(const uint8_t* bytes, size_t size, std::unique_ptr<Sound>& ou
     SndfileHandle file(sf_open_virtual(&io, SFM_READ, &info, &stream));
     if (!file)
         return Result::BadFormat;
-    if (info.channels < 1 || info.channels > MaxChannels || info.samplerate < 1000 || info.samplerate > 384000)
+    if (info.channels < 1 || info.channels > MaxChannels || info.samplerate < 1000 ||
+        info.samplerate > 384000)
         return Result::BadFormat;
 
     const size_t channels = static_cast<size_t>(info.channels);
     std::vector<float> samples;
-    // The header's length is only a hint: a damaged file may claim anything.
-    if (info.frames > 0 && static_cast<uint64_t>(info.frames) * channels <= MaxSamples)
+    // The header's length is only a hint: a damaged file may claim anything. Real files hold
+    // far fewer than 32 samples per byte, so a larger claim reserves nothing up front.
+    if (info.frames > 0 && static_cast<uint64_t>(info.frames) * channels <= MaxSamples &&
+        static_cast<uint64_t>(info.frames) * channels <= static_cast<uint64_t>(size) * 32u)
         samples.reserve(static_cast<size_t>(info.frames) * channels);
 
     std::vector<float> chunk(ChunkFrames * channels);
@@ -121,7 +133,8 @@ Result decodeSound(const uint8_t* bytes, size_t size, std::unique_ptr<Sound>& ou
             break;
         if (samples.size() + static_cast<size_t>(got) * channels > MaxSamples)
             return Result::TooLong;
-        samples.insert(samples.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got * info.channels));
+        samples.insert(samples.end(), chunk.begin(),
+                       chunk.begin() + static_cast<std::ptrdiff_t>(got * info.channels));
     }
     if (sf_error(file.get()) != SF_ERR_NO_ERROR)
         return Result::BadFormat;
@@ -168,7 +181,8 @@ Result writeWav(const Sound& sound, uint64_t fromFrame, uint64_t toFrame, const 
                 chunk[i * static_cast<uint64_t>(channels) + static_cast<uint64_t>(c)] =
                     static_cast<short>(std::lround(v * 32767.0f));
             }
-        if (sf_writef_short(file.get(), chunk.data(), static_cast<sf_count_t>(n)) != static_cast<sf_count_t>(n))
+        if (sf_writef_short(file.get(), chunk.data(), static_cast<sf_count_t>(n)) !=
+            static_cast<sf_count_t>(n))
             return Result::WriteFailed;
         frame += n;
     }

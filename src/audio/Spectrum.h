@@ -23,7 +23,8 @@ public:
     // silence). Value k is the frequency k * rate / (2 * count), so the values run from 0 Hz up to
     // half the sample rate. A full-scale sine at a value's frequency gives about 1.0 there with
     // every window. count must lie in 1..MaxSpectrumValues and channel inside the sound.
-    Result analyse(const Sound& sound, int channel, int64_t endFrame, Window window, int count, float* values);
+    Result analyse(const Sound& sound, int channel, int64_t endFrame, Window window, int count,
+                   float* values);
 
 private:
     struct Plan;

@@ -38,7 +38,9 @@ void reset() {
     offline = false;
 }
 
-void setOffline(bool on) { offline = on; }
+void setOffline(bool on) {
+    offline = on;
+}
 
 bool setupSound(std::string& message) {
     std::cout << "[Setting up sound]" << std::endl;
@@ -102,7 +104,8 @@ bool playMusicFrom(uint32_t positionMs) {
         Screen::lastError() = "Failed to play sound!";
         return false;
     }
-    if (musicSystem->setPosition(musicChannel, positionMs, audio::TimeUnit::Milliseconds) != audio::Result::Ok) {
+    if (musicSystem->setPosition(musicChannel, positionMs, audio::TimeUnit::Milliseconds) !=
+        audio::Result::Ok) {
         Screen::lastError() = "Failed to play sound from current position!";
         musicSystem->stop(musicChannel);
         return false;

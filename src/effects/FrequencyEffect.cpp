@@ -54,7 +54,9 @@ void FrequencyEffect::callMethod(std::string method, ParameterGroup* group) {
     }
 }
 
-std::unique_ptr<Effect> FrequencyEffect::clone() const { return std::make_unique<FrequencyEffect>(); }
+std::unique_ptr<Effect> FrequencyEffect::clone() const {
+    return std::make_unique<FrequencyEffect>();
+}
 
 void FrequencyEffect::querySpectrum() {
     const int count = std::min(valueCount, static_cast<int32_t>(leftSpectrum.size()));
@@ -106,7 +108,8 @@ void FrequencyEffect::drawGraph() const {
     for (int i = 0; i + 1 < count; ++i) {
         const float x = static_cast<float>(i);
         glVertex2f(x * step - 1.0f, y0 + meanSpectrum[static_cast<size_t>(i)] * 0.1f * (x + 1.0f));
-        glVertex2f((x + 1.0f) * step - 1.0f, y0 + meanSpectrum[static_cast<size_t>(i) + 1] * 0.1f * (x + 2.0f));
+        glVertex2f((x + 1.0f) * step - 1.0f,
+                   y0 + meanSpectrum[static_cast<size_t>(i) + 1] * 0.1f * (x + 2.0f));
     }
     glEnd();
 }

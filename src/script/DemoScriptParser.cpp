@@ -188,16 +188,19 @@ bool DemoScriptParser::parseBlock(const std::string& blockName, const std::strin
         const int count = pieces.countTokens();
         std::string name = trim(pieces.nextToken());
         std::string value = trim(pieces.nextToken());
-        const std::string where = "Error while parsing demoscript!\n" + std::string("Block : '") + blockName +
-                                  "'\n" + "Error: Parameter '" + name + "' ";
+        // Messages are built only on failure: this loop runs once per statement of the script.
+        auto where = [&] {
+            return "Error while parsing demoscript!\n" + std::string("Block : '") + blockName + "'\n" +
+                   "Error: Parameter '" + name + "' ";
+        };
         if (StringTokenizer(name, " \n\t\r").countTokens() != 1)
-            return fail(where + "is not a single word.\n" +
+            return fail(where() + "is not a single word.\n" +
                         "Probable cause: Semocolon forgotten or misplaced");
         if (count > 2)
-            return fail(where + "have too many tokens.\n" + "Value : '" + value + "'\n" +
+            return fail(where() + "have too many tokens.\n" + "Value : '" + value + "'\n" +
                         "Probable cause: Semocolon forgotten or misplaced");
         if (count != 2)
-            return fail(where + "dont seem to have a value\n" +
+            return fail(where() + "dont seem to have a value\n" +
                         "Probable cause: Semocolon misplaced or no assigned value ('" + name + " = ;')");
         group->set(name, value);
     }
@@ -233,12 +236,14 @@ bool DemoScriptParser::checkEffectParameters(const std::string& objectName, cons
     for (int i = 0; i < group.size(); ++i) {
         const std::string name = group.keyAt(i);
         const std::string value = group.valueAt(i);
-        const std::string e = "Error while parsing demoscript!\n" + std::string("Block : '") + objectName +
-                              "' (Effect Definition)\n" + "Parameter :  '" + name + "'\n";
+        auto e = [&] {
+            return "Error while parsing demoscript!\n" + std::string("Block : '") + objectName +
+                   "' (Effect Definition)\n" + "Parameter :  '" + name + "'\n";
+        };
         const ParameterGroup* description = definition.getParameter(name);
         if (!description)
-            return fail(e + "Error :  Not defined as a valid parameter for " + className + "\n");
-        const std::string v = "Value :  '" + value + "'\n";
+            return fail(e() + "Error :  Not defined as a valid parameter for " + className + "\n");
+        auto ev = [&] { return e() + "Value :  '" + value + "'\n"; };
         const std::string type = description->get("type");
         if (type == "string") {
             const std::string options = description->get("values");
@@ -248,25 +253,25 @@ bool DemoScriptParser::checkEffectParameters(const std::string& objectName, cons
                 while (list.hasMoreTokens() && !listed)
                     listed = trim(list.nextToken()) == value;
                 if (!listed)
-                    return fail(e + v + "Error :  value is not a valid option\n" +
+                    return fail(ev() + "Error :  value is not a valid option\n" +
                                 "Defined options are : " + options + "\n");
             }
             std::string resolved = resolveReference(value);
             if (resolved.empty())
-                return fail(e + v + "Error : Reverse lookup failed\n");
+                return fail(ev() + "Error : Reverse lookup failed\n");
             group.set(name, resolved);
         } else if (type == "float") {
             if (!isFloat(value))
-                return fail(e + v + "Error :  value is not a float as defined in " + className + ".def\n");
+                return fail(ev() + "Error :  value is not a float as defined in " + className + ".def\n");
         } else if (type == "int") {
             if (!isInteger(value))
-                return fail(e + v + "Error :  value is not an int as defined in " + className + ".def\n");
+                return fail(ev() + "Error :  value is not an int as defined in " + className + ".def\n");
         } else if (type == "bool") {
             if (!isBool(value))
-                return fail(e + v + "Error :  value is not a bool as defined in " + className + ".def\n");
+                return fail(ev() + "Error :  value is not a bool as defined in " + className + ".def\n");
         } else {
             const std::string text =
-                e + v + "Param type : " + type + "\n" + "Error : Parameter type is not supported!";
+                ev() + "Param type : " + type + "\n" + "Error : Parameter type is not supported!";
             std::cerr << text << std::endl;
             return fail(text);
         }
@@ -419,29 +424,31 @@ bool DemoScriptParser::checkArguments(const std::string& object, const std::stri
         const std::string key = "p" + intToString(a + 1);
         const std::string argument = arguments.get(key);
         const std::string type = signature.get(padLeft(intToString(a), 2));
-        const std::string head = "Error while parsing Timeline!\n" + std::string("object : ") + object +
-                                 "\n" + "method : " + method + "\n" + "parameter : " + argument + "\n" +
-                                 " (" + intToString(a) + ")\n";
+        auto head = [&] {
+            return "Error while parsing Timeline!\n" + std::string("object : ") + object + "\n" +
+                   "method : " + method + "\n" + "parameter : " + argument + "\n" + " (" + intToString(a) +
+                   ")\n";
+        };
         if (type == "<event>" || type == "<time>") {
             auto stamp = std::make_unique<Timestamp>(argument);
             if (!stamp->valid)
-                return fail(head + "Parameter is not a valid (mm:ss:mmm) timestamp as defined in " +
+                return fail(head() + "Parameter is not a valid (mm:ss:mmm) timestamp as defined in " +
                             className + ".def\n");
             if (type == "<event>")
                 event.setTime(std::move(stamp));
         } else if (type == "<integer>") {
             if (!isInteger(argument))
-                return fail(head + "Parameter is not an integer as defined in " + className + ".def\n");
+                return fail(head() + "Parameter is not an integer as defined in " + className + ".def\n");
         } else if (type == "<bool>" || type == "<float>" || type == "<string>") {
             std::string text;
             if (type == "<bool>" && !isBool(argument))
-                text = head + "Parameter is not a boolean as defined in " + className + ".def\n";
+                text = head() + "Parameter is not a boolean as defined in " + className + ".def\n";
             if (type == "<float>" && !isFloat(argument))
-                text = head + "Parameter is not a float as defined in " + className + ".def\n";
+                text = head() + "Parameter is not a float as defined in " + className + ".def\n";
             if (type == "<string>") {
                 std::string resolved = resolveReference(argument);
                 if (resolved.empty())
-                    text = head + "Reverse lookup failed";
+                    text = head() + "Reverse lookup failed";
                 else
                     arguments.set(key, resolved);
             }

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <fstream>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,9 +35,7 @@ void DemoFolder::writeScript(const std::string& name, const std::string& text) c
     write("resources/scripts/" + name, script);
 }
 
-RunResult DemoFolder::run(const std::vector<std::string>& args) const {
-    RunResult result;
-    fs::path log = dir / "run.log";
+pid_t DemoFolder::spawn(const std::vector<std::string>& args, const fs::path& log) const {
     pid_t child = ::fork();
     if (child == 0) {
         if (::chdir(dir.c_str()) != 0)
@@ -55,15 +54,70 @@ RunResult DemoFolder::run(const std::vector<std::string>& args) const {
         ::execv(SHOWCORE_BINARY, argv.data());
         ::_exit(127);
     }
+    return child;
+}
+
+namespace {
+
+int exitCodeOf(int status) {
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::string readLog(const fs::path& log) {
+    std::ifstream in(log, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+RunResult DemoFolder::run(const std::vector<std::string>& args) const {
+    RunResult result;
+    fs::path log = dir / "run.log";
+    pid_t child = spawn(args, log);
     int status = 0;
     ::waitpid(child, &status, 0);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    std::ifstream in(log, std::ios::binary);
-    result.out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    result.exitCode = exitCodeOf(status);
+    result.out = readLog(log);
     return result;
 }
 
-size_t findFrom(const std::string& text, const std::string& needle, size_t from) { return text.find(needle, from); }
+std::unique_ptr<RunningShowcore> DemoFolder::start(const std::vector<std::string>& args) const {
+    fs::path log = dir / "run.log";
+    return std::make_unique<RunningShowcore>(spawn(args, log), log);
+}
+
+RunningShowcore::~RunningShowcore() {
+    if (pid > 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+}
+
+RunResult RunningShowcore::wait(int limitMs) {
+    RunResult result;
+    int status = 0;
+    pid_t done = 0;
+    for (int waited = 0; pid > 0 && (done = ::waitpid(pid, &status, WNOHANG)) == 0 && waited < limitMs;
+         waited += 10)
+        ::usleep(10000);
+    if (pid > 0 && done == 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+    }
+    if (pid > 0)
+        result.exitCode = exitCodeOf(status);
+    pid = -1;
+    result.out = readLog(log);
+    return result;
+}
+
+std::string RunningShowcore::output() const {
+    return readLog(log);
+}
+
+size_t findFrom(const std::string& text, const std::string& needle, size_t from) {
+    return text.find(needle, from);
+}
 
 bool appearsInOrder(const std::string& text, const std::vector<std::string>& lines) {
     size_t at = 0;

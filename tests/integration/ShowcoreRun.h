@@ -1,12 +1,34 @@
 #pragma once
 // Runs the real showcore binary in a scratch demo folder and collects what it printed.
+#include <sys/types.h>
+
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct RunResult {
     int exitCode = -1;
     std::string out; // standard output and standard error, interleaved as written
+};
+
+// A showcore started by DemoFolder::start that the test drives while it runs.
+class RunningShowcore {
+public:
+    RunningShowcore(pid_t child, std::filesystem::path logFile) : pid(child), log(std::move(logFile)) {}
+    ~RunningShowcore(); // kills and reaps it when it still runs
+    RunningShowcore(const RunningShowcore&) = delete;
+    RunningShowcore& operator=(const RunningShowcore&) = delete;
+
+    // Waits at most `limitMs` for the exit, then kills it (the exit code then is 128 + the signal).
+    RunResult wait(int limitMs);
+    // What it has written so far.
+    std::string output() const;
+
+private:
+    pid_t pid;
+    std::filesystem::path log;
 };
 
 class DemoFolder {
@@ -22,8 +44,12 @@ public:
     // A script under resources/scripts/; "@DEFS@" is replaced by the shipped definition folder.
     void writeScript(const std::string& name, const std::string& text) const;
     RunResult run(const std::vector<std::string>& args) const;
+    // Starts showcore in the folder without waiting for it.
+    std::unique_ptr<RunningShowcore> start(const std::vector<std::string>& args) const;
 
 private:
+    pid_t spawn(const std::vector<std::string>& args, const std::filesystem::path& log) const;
+
     std::filesystem::path dir;
 };
 

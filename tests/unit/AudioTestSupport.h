@@ -64,7 +64,7 @@ inline bool writeSoundFile(const std::string& path, int format, int rate, int ch
 }
 
 inline bool writeFloatWav(const std::string& path, int rate, int channels, int64_t frames,
-                     const std::function<double(int64_t, int)>& sample) {
+                          const std::function<double(int64_t, int)>& sample) {
     // 32-bit float WAV keeps the test signals exact.
     return writeSoundFile(path, SF_FORMAT_WAV | SF_FORMAT_FLOAT, rate, channels, frames, sample);
 }

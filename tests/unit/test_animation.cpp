@@ -30,8 +30,9 @@ void expectKeyframe(const Keyframe& actual, const Keyframe& expected) {
 class AnimationFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = std::filesystem::path(::testing::TempDir()) /
-                 ("animation_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        folder =
+            std::filesystem::path(::testing::TempDir()) /
+            ("animation_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::create_directories(folder);
         Camera::shared.reset();
     }
@@ -93,10 +94,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TextCase{"TrailingBlanksAfterMagic", "VRLANI1  \t\nn 1\np 1 2 3\nr 4 5\n", 1, {1, 2, 3, 4, 5}},
         TextCase{"CarriageReturns", "VRLANI1\r\nn 1\r\np 1.5 -2 3\r\nr 4 5\r\n", 1, {1.5f, -2, 3, 4, 5}},
-        TextCase{"BlankLinesAreSkipped", "\n  \nVRLANI1\n\nn   2\n p 0 0 0\nr 0 0\n\n\tp 7 8 9\n   \nr 1 2\n", 2,
+        TextCase{"BlankLinesAreSkipped",
+                 "\n  \nVRLANI1\n\nn   2\n p 0 0 0\nr 0 0\n\n\tp 7 8 9\n   \nr 1 2\n",
+                 2,
                  {7, 8, 9, 1, 2}},
         TextCase{"MissingFieldsReadAsZero", "VRLANI1\nn 1\np 6\nr\n", 1, {6, 0, 0, 0, 0}},
-        TextCase{"LinesAfterTheLastKeyframeAreIgnored", "VRLANI1\nn 1\np 1 1 1\nr 2 2\np 9 9 9\nr 9 9\n", 1,
+        TextCase{"LinesAfterTheLastKeyframeAreIgnored",
+                 "VRLANI1\nn 1\np 1 1 1\nr 2 2\np 9 9 9\nr 9 9\n",
+                 1,
                  {1, 1, 1, 2, 2}},
         TextCase{"ZeroCount", "VRLANI1\nn 0\n", 0, {}}, TextCase{"NegativeCount", "VRLANI1\nn -4\n", 0, {}},
         TextCase{"NoCountLine", "VRLANI1\n", 0, {}}),
@@ -122,13 +127,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailureCase{"WrongMagic", "VRLANI2\nn 0\n",
                     "Error while loading animation data\nFile : 'misc/path.ani' have invalid header\n"},
-        FailureCase{"EmptyFile", "", "Error while loading animation data\nFile : 'misc/path.ani' have invalid header\n"},
-        FailureCase{"CountBeyondTheLines", "VRLANI1\nn 3\np 1 2 3\nr 0 0\np 1 2 3\nr 0 0\np 1 2 3\n",
-                    "Error while loading animation data\nFile : 'misc/path.ani' declares 3 keyframes but holds "
-                    "only 2\n"},
-        FailureCase{"HugeCount", "VRLANI1\nn 2147483647\n",
-                    "Error while loading animation data\nFile : 'misc/path.ani' declares 2147483647 keyframes but "
-                    "holds only 0\n"}),
+        FailureCase{"EmptyFile", "",
+                    "Error while loading animation data\nFile : 'misc/path.ani' have invalid header\n"},
+        FailureCase{
+            "CountBeyondTheLines", "VRLANI1\nn 3\np 1 2 3\nr 0 0\np 1 2 3\nr 0 0\np 1 2 3\n",
+            "Error while loading animation data\nFile : 'misc/path.ani' declares 3 keyframes but holds "
+            "only 2\n"},
+        FailureCase{
+            "HugeCount", "VRLANI1\nn 2147483647\n",
+            "Error while loading animation data\nFile : 'misc/path.ani' declares 2147483647 keyframes but "
+            "holds only 0\n"}),
     [](const auto& info) { return std::string(info.param.title); });
 
 TEST_F(AnimationFileTest, MissingFileNamesThePath) {
@@ -164,8 +172,8 @@ TEST(AnimationSample, LinearInterpolatesNeighbours) {
     animation.sample(0.25f);
     const Keyframe& a = animation.keyframes[0];
     const Keyframe& b = animation.keyframes[1];
-    expectKeyframe(animation.current, {(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2, (a.pitch + b.pitch) / 2,
-                                       (a.yaw + b.yaw) / 2});
+    expectKeyframe(animation.current, {(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2,
+                                       (a.pitch + b.pitch) / 2, (a.yaw + b.yaw) / 2});
     animation.sample(0.0f);
     expectKeyframe(animation.current, animation.keyframes[0]);
 }
@@ -214,7 +222,8 @@ TEST(AnimationSample, SplinePassesThroughItsKeyframes) {
 TEST(AnimationSample, SplineFollowsCatmullRom) {
     Animation animation;
     animation.mode = Animation::Spline;
-    animation.keyframes = {{0, 0, 0, 0, 0}, {1, 0, 0, 0, 0}, {3, 0, 0, 0, 0}, {4, 0, 0, 0, 0}, {9, 0, 0, 0, 0}};
+    animation.keyframes = {
+        {0, 0, 0, 0, 0}, {1, 0, 0, 0, 0}, {3, 0, 0, 0, 0}, {4, 0, 0, 0, 0}, {9, 0, 0, 0, 0}};
     // n = 5: c = 2 * 0.25 = 0.5, segment 0 at f = 0.5 between P1 = 1 and P2 = 3.
     animation.sample(0.25f);
     const float f = 0.5f;

@@ -16,7 +16,9 @@ namespace {
 
 constexpr int Rate = 44100;
 
-double binHz(double bin) { return bin * Rate / 1024.0; }
+double binHz(double bin) {
+    return bin * Rate / 1024.0;
+}
 
 class MusicTest : public ::testing::Test {
 protected:
@@ -37,7 +39,8 @@ protected:
         Screen::lastError().clear();
     }
 
-    void setGroup(const std::string& name, std::initializer_list<std::pair<const char*, std::string>> entries) {
+    void setGroup(const std::string& name,
+                  std::initializer_list<std::pair<const char*, std::string>> entries) {
         auto group = std::make_unique<ParameterGroup>();
         for (const auto& [key, value] : entries)
             group->set(key, value);
@@ -86,7 +89,8 @@ class MusicLoadFailure : public MusicTest, public ::testing::WithParamInterface<
 TEST_P(MusicLoadFailure, StopsWithTheFileLine) {
     const BadMusicCase c = GetParam();
     if (c.contents)
-        writeBytes(temp.path(c.file), std::vector<char>(c.contents, c.contents + std::string(c.contents).size()));
+        writeBytes(temp.path(c.file),
+                   std::vector<char>(c.contents, c.contents + std::string(c.contents).size()));
     useSound(c.file, "1");
     const std::string path = temp.root() + "/" + c.file;
 
@@ -101,11 +105,11 @@ TEST_P(MusicLoadFailure, StopsWithTheFileLine) {
     EXPECT_FALSE(Music::playMusicFrom(1000));
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, MusicLoadFailure,
-                         ::testing::Values(BadMusicCase{"Missing", "missing.ogg", nullptr},
-                                           BadMusicCase{"Empty", "empty.ogg", ""},
-                                           BadMusicCase{"NotAudio", "notes.ogg", "{VRLDS1}\nsound { play = 1; }\n"}),
-                         [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    Files, MusicLoadFailure,
+    ::testing::Values(BadMusicCase{"Missing", "missing.ogg", nullptr}, BadMusicCase{"Empty", "empty.ogg", ""},
+                      BadMusicCase{"NotAudio", "notes.ogg", "{VRLDS1}\nsound { play = 1; }\n"}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(MusicTest, PlayOneLoadsTheMusic) {
     useSound("music.wav", "1");
@@ -147,7 +151,8 @@ TEST_P(NoMusic, SetsUpWithoutTouchingTheLibrary) {
 
 INSTANTIATE_TEST_SUITE_P(Settings, NoMusic,
                          ::testing::Values(NoMusicCase{"PlayZero", "0"}, NoMusicCase{"PlayWord", "yes"},
-                                           NoMusicCase{"PlayWithBlank", "1 "}, NoMusicCase{"NoSoundBlock", nullptr}),
+                                           NoMusicCase{"PlayWithBlank", "1 "},
+                                           NoMusicCase{"NoSoundBlock", nullptr}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(MusicTest, NoPathsBlockLeavesTheFileNameAlone) {
@@ -250,7 +255,9 @@ TEST_F(MusicTest, OfflineRunsAreDeterministic) {
     EXPECT_EQ(first.second.size(), 44u + 66150u * 4u);
 }
 
-TEST_F(MusicTest, NoWavWithoutMusic) { EXPECT_FALSE(Music::writeMusicWav(temp.path("none.wav"), 0, 1000)); }
+TEST_F(MusicTest, NoWavWithoutMusic) {
+    EXPECT_FALSE(Music::writeMusicWav(temp.path("none.wav"), 0, 1000));
+}
 
 TEST_F(MusicTest, WithoutADeviceTheMusicStillLoadsAndSaysItIsSilent) {
     Music::setOffline(false);
@@ -265,7 +272,8 @@ TEST_F(MusicTest, WithoutADeviceTheMusicStillLoadsAndSaysItIsSilent) {
         unsetenv("SDL_AUDIODRIVER");
 
     EXPECT_TRUE(ok);
-    ASSERT_EQ(log.rfind("[Setting up sound]\nPlay : " + temp.path("music.wav") + "\nNo audio device (", 0), 0u)
+    ASSERT_EQ(log.rfind("[Setting up sound]\nPlay : " + temp.path("music.wav") + "\nNo audio device (", 0),
+              0u)
         << log;
     EXPECT_NE(log.find("), the music plays silently\n"), std::string::npos);
     EXPECT_TRUE(Music::musicLoaded);

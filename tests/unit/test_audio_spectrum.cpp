@@ -15,7 +15,8 @@ namespace {
 constexpr int Rate = 44100;
 
 // A decoded sound made straight from samples, without a file.
-std::unique_ptr<audio::Sound> makeSound(int channels, int64_t frames, const std::function<double(int64_t, int)>& f) {
+std::unique_ptr<audio::Sound> makeSound(int channels, int64_t frames,
+                                        const std::function<double(int64_t, int)>& f) {
     std::vector<float> samples(static_cast<size_t>(frames * channels));
     for (int64_t i = 0; i < frames; ++i)
         for (int c = 0; c < channels; ++c)
@@ -24,7 +25,9 @@ std::unique_ptr<audio::Sound> makeSound(int channels, int64_t frames, const std:
 }
 
 // Frequency of value k when count values are asked for.
-double binHz(int count, double bin) { return bin * Rate / (2.0 * count); }
+double binHz(int count, double bin) {
+    return bin * Rate / (2.0 * count);
+}
 
 int peakOf(const std::vector<float>& values) {
     return static_cast<int>(std::max_element(values.begin(), values.end()) - values.begin());
@@ -41,7 +44,8 @@ class SpectrumPeak : public ::testing::TestWithParam<PeakCase> {};
 
 TEST_P(SpectrumPeak, SineLandsInItsBinWithItsAmplitude) {
     const PeakCase c = GetParam();
-    auto sound = makeSound(1, Rate, [&](int64_t i, int) { return sine(binHz(c.count, c.bin), Rate, i, c.amplitude); });
+    auto sound =
+        makeSound(1, Rate, [&](int64_t i, int) { return sine(binHz(c.count, c.bin), Rate, i, c.amplitude); });
     audio::SpectrumAnalyser analyser;
     std::vector<float> values(static_cast<size_t>(c.count), -1.0f);
     ASSERT_EQ(analyser.analyse(*sound, 0, Rate / 2, c.window, c.count, values.data()), audio::Result::Ok);
@@ -68,14 +72,17 @@ INSTANTIATE_TEST_SUITE_P(Windows, SpectrumPeak,
 
 TEST(Spectrum, ReadsTheSamplesJustBeforeThePosition) {
     // One second of silence, then one second of a sine.
-    auto sound = makeSound(1, 2 * Rate, [](int64_t i, int) { return i < Rate ? 0.0 : sine(binHz(512, 30), Rate, i); });
+    auto sound =
+        makeSound(1, 2 * Rate, [](int64_t i, int) { return i < Rate ? 0.0 : sine(binHz(512, 30), Rate, i); });
     audio::SpectrumAnalyser analyser;
     std::vector<float> values(512);
 
-    ASSERT_EQ(analyser.analyse(*sound, 0, Rate, audio::Window::Hamming, 512, values.data()), audio::Result::Ok);
+    ASSERT_EQ(analyser.analyse(*sound, 0, Rate, audio::Window::Hamming, 512, values.data()),
+              audio::Result::Ok);
     EXPECT_EQ(*std::max_element(values.begin(), values.end()), 0.0f);
 
-    ASSERT_EQ(analyser.analyse(*sound, 0, Rate + 1024, audio::Window::Hamming, 512, values.data()), audio::Result::Ok);
+    ASSERT_EQ(analyser.analyse(*sound, 0, Rate + 1024, audio::Window::Hamming, 512, values.data()),
+              audio::Result::Ok);
     EXPECT_EQ(peakOf(values), 30);
     EXPECT_NEAR(values[30], 1.0f, 0.02f);
 
@@ -91,9 +98,11 @@ TEST(Spectrum, RefusesCountsOutOfRange) {
     auto sound = makeSound(1, 1024, [](int64_t, int) { return 0.0; });
     audio::SpectrumAnalyser analyser;
     std::vector<float> values(audio::MaxSpectrumValues + 1, 7.0f);
-    EXPECT_EQ(analyser.analyse(*sound, 0, 0, audio::Window::Hamming, 0, values.data()), audio::Result::InvalidParameter);
-    EXPECT_EQ(analyser.analyse(*sound, 0, 0, audio::Window::Hamming, audio::MaxSpectrumValues + 1, values.data()),
+    EXPECT_EQ(analyser.analyse(*sound, 0, 0, audio::Window::Hamming, 0, values.data()),
               audio::Result::InvalidParameter);
+    EXPECT_EQ(
+        analyser.analyse(*sound, 0, 0, audio::Window::Hamming, audio::MaxSpectrumValues + 1, values.data()),
+        audio::Result::InvalidParameter);
     EXPECT_EQ(values[0], 7.0f);
     // The smallest transform still works.
     EXPECT_EQ(analyser.analyse(*sound, 0, 0, audio::Window::Triangle, 1, values.data()), audio::Result::Ok);
@@ -119,7 +128,8 @@ protected:
         return channel;
     }
 
-    std::vector<float> spectrum(audio::ChannelHandle channel, int offset, audio::Result expected = audio::Result::Ok) {
+    std::vector<float> spectrum(audio::ChannelHandle channel, int offset,
+                                audio::Result expected = audio::Result::Ok) {
         std::vector<float> values(512, -1.0f);
         EXPECT_EQ(system.getSpectrum(channel, values.data(), 512, offset, audio::Window::Hamming), expected);
         return values;
@@ -149,7 +159,8 @@ TEST_F(ChannelSpectrum, StereoAnswersLeftAndRightApart) {
 
 TEST_F(ChannelSpectrum, MonoAnswersBothOffsets) {
     const std::string path = temp.path("mono.wav");
-    ASSERT_TRUE(writeFloatWav(path, Rate, 1, Rate, [](int64_t i, int) { return sine(binHz(512, 33), Rate, i); }));
+    ASSERT_TRUE(
+        writeFloatWav(path, Rate, 1, Rate, [](int64_t i, int) { return sine(binHz(512, 33), Rate, i); }));
     audio::ChannelHandle channel = play(path);
     std::vector<float> left = spectrum(channel, 0);
     EXPECT_EQ(peakOf(left), 33);

@@ -47,7 +47,8 @@ TEST_P(DecodeFormat, DecodesWhatItWasGiven) {
     // The left channel still carries its sine: the loudest value sits at 440 Hz.
     audio::SpectrumAnalyser analyser;
     std::vector<float> values(512);
-    ASSERT_EQ(analyser.analyse(*sound, 0, c.rate, audio::Window::Hamming, 512, values.data()), audio::Result::Ok);
+    ASSERT_EQ(analyser.analyse(*sound, 0, c.rate, audio::Window::Hamming, 512, values.data()),
+              audio::Result::Ok);
     const double peakHz = (std::max_element(values.begin(), values.end()) - values.begin()) * c.rate / 1024.0;
     EXPECT_NEAR(peakHz, 440.0, c.rate / 1024.0);
 }
@@ -73,12 +74,18 @@ struct BadFileCase {
     audio::Result expected;
 };
 
-std::vector<char> empty(const std::vector<char>&) { return {}; }
-std::vector<char> headerOnly(const std::vector<char>& good) { return {good.begin(), good.begin() + 44}; }
+std::vector<char> empty(const std::vector<char>&) {
+    return {};
+}
+std::vector<char> headerOnly(const std::vector<char>& good) {
+    return {good.begin(), good.begin() + 44};
+}
 std::vector<char> firstHalf(const std::vector<char>& good) {
     return {good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2)};
 }
-std::vector<char> lastByteMissing(const std::vector<char>& good) { return {good.begin(), good.end() - 1}; }
+std::vector<char> lastByteMissing(const std::vector<char>& good) {
+    return {good.begin(), good.end() - 1};
+}
 std::vector<char> text(const std::vector<char>&) {
     std::string words = "{VRLDS1}\npaths {\n sound = resources/sound/;\n}\n";
     return {words.begin(), words.end()};
@@ -124,16 +131,16 @@ TEST_P(DecodeDamaged, FailsCleanly) {
     EXPECT_EQ(handle, nullptr); // a failure leaves no stale handle behind
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, DecodeDamaged,
-                         ::testing::Values(BadFileCase{"Empty", empty, audio::Result::BadFormat},
-                                           BadFileCase{"HeaderOnly", headerOnly, audio::Result::BadFormat},
-                                           BadFileCase{"Truncated", firstHalf, audio::Result::BadFormat},
-                                           BadFileCase{"LastByteMissing", lastByteMissing, audio::Result::BadFormat},
-                                           BadFileCase{"Text", text, audio::Result::BadFormat},
-                                           BadFileCase{"Noise", noise, audio::Result::BadFormat},
-                                           BadFileCase{"RiffWithGarbage", riffWithGarbage,
-                                                       audio::Result::BadFormat}),
-                         [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    Files, DecodeDamaged,
+    ::testing::Values(BadFileCase{"Empty", empty, audio::Result::BadFormat},
+                      BadFileCase{"HeaderOnly", headerOnly, audio::Result::BadFormat},
+                      BadFileCase{"Truncated", firstHalf, audio::Result::BadFormat},
+                      BadFileCase{"LastByteMissing", lastByteMissing, audio::Result::BadFormat},
+                      BadFileCase{"Text", text, audio::Result::BadFormat},
+                      BadFileCase{"Noise", noise, audio::Result::BadFormat},
+                      BadFileCase{"RiffWithGarbage", riffWithGarbage, audio::Result::BadFormat}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST(Decode, MissingFileIsNotFound) {
     std::unique_ptr<audio::Sound> sound;
@@ -152,7 +159,8 @@ protected:
         ASSERT_EQ(system.init(2, options), audio::Result::Ok);
         ASSERT_EQ(system.clockMode(), audio::ClockMode::Manual);
         const std::string path = temp.path("three-seconds.wav");
-        ASSERT_TRUE(writeFloatWav(path, Rate, 2, 3 * Rate, [](int64_t i, int) { return sine(440.0, Rate, i, 0.5); }));
+        ASSERT_TRUE(
+            writeFloatWav(path, Rate, 2, 3 * Rate, [](int64_t i, int) { return sine(440.0, Rate, i, 0.5); }));
         ASSERT_EQ(system.createSound(path, &sound), audio::Result::Ok);
     }
 
@@ -210,7 +218,8 @@ TEST_F(ManualPlayback, StartPositionStartsThere) {
 TEST_F(ManualPlayback, SeekBeyondTheEndIsRefused) {
     audio::ChannelHandle channel;
     ASSERT_EQ(system.playSound(audio::ChannelFree, sound, false, channel), audio::Result::Ok);
-    EXPECT_EQ(system.setPosition(channel, 3001, audio::TimeUnit::Milliseconds), audio::Result::InvalidPosition);
+    EXPECT_EQ(system.setPosition(channel, 3001, audio::TimeUnit::Milliseconds),
+              audio::Result::InvalidPosition);
     EXPECT_EQ(positionMs(channel), 0u);
     EXPECT_EQ(system.setPosition(channel, 3000, audio::TimeUnit::Milliseconds), audio::Result::Ok);
 }
@@ -324,7 +333,8 @@ TEST_P(DevicePlayback, PlaysAndSeeksInRealTime) {
     ScopedEnv driver("SDL_AUDIODRIVER", c.driver);
     TempFolder temp;
     const std::string path = temp.path("tone.wav");
-    ASSERT_TRUE(writeFloatWav(path, Rate, 1, 10 * Rate, [](int64_t i, int) { return sine(440.0, Rate, i, 0.25); }));
+    ASSERT_TRUE(
+        writeFloatWav(path, Rate, 1, 10 * Rate, [](int64_t i, int) { return sine(440.0, Rate, i, 0.25); }));
 
     audio::System system;
     ASSERT_EQ(system.init(32), audio::Result::Ok);
@@ -392,7 +402,8 @@ TEST(WavWriter, SameSpanGivesTheSameBytesAndTheRightSamples) {
         const int64_t frame = static_cast<int64_t>(from + i);
         for (int c = 0; c < 2; ++c) {
             const int expected = static_cast<int>(std::lround(sound->sample(frame, c) * 32767.0f));
-            ASSERT_EQ(samples[2 * i + static_cast<size_t>(c)], expected) << "frame " << frame << " channel " << c;
+            ASSERT_EQ(samples[2 * i + static_cast<size_t>(c)], expected)
+                << "frame " << frame << " channel " << c;
         }
     }
     EXPECT_EQ(audio::writeWav(*sound, to, from, temp.path("c.wav")), audio::Result::InvalidParameter);

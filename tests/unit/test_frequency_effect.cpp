@@ -124,11 +124,16 @@ INSTANTIATE_TEST_SUITE_P(
         LatchCase{"NotAtTheTriggerTimeItself", {{0, 0.5f, false, "0 > 0\n"}, {1, 0.5f, true, "0 > 0\n"}}},
         // A level equal to the threshold neither closes nor opens.
         LatchCase{"EqualLevelChangesNothing",
-                  {{10, 0.18f, false, ""}, {20, 0.3f, true, "10 > 0\n"}, {30, 0.18f, true, ""},
+                  {{10, 0.18f, false, ""},
+                   {20, 0.3f, true, "10 > 0\n"},
+                   {30, 0.18f, true, ""},
                    {40, 0.1f, false, ""}}},
         // A band that stays loud closes once and keeps the latch closed.
         LatchCase{"SustainedLoudClosesOnce",
-                  {{100, 0.4f, true, "0 > 0\n"}, {116, 0.4f, true, ""}, {500, 0.4f, true, ""}, {900, 0.4f, true, ""}}},
+                  {{100, 0.4f, true, "0 > 0\n"},
+                   {116, 0.4f, true, ""},
+                   {500, 0.4f, true, ""},
+                   {900, 0.4f, true, ""}}},
         // Faster than the cooldown: at most one closing per 250 ms, a log line on each loud frame between.
         LatchCase{"PulsesFasterThanTheCooldown",
                   {{100, 0.4f, true, "0 > 0\n"},
@@ -184,11 +189,12 @@ TEST_P(SetRange, KeepsTheBandInsideTheArrays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SetRange,
-    ::testing::Values(RangeCase{"Smaller", {"64", "0", "4", "0.3"}, 64, 0, 4, 0.3f, 512},
-                      RangeCase{"LargerGrowsTheArrays", {"1024", "10", "20", "0.25"}, 1024, 10, 20, 0.25f, 1024},
-                      RangeCase{"BandClamped", {"64", "-5", "100", "0.1"}, 64, 0, 64, 0.1f, 512},
-                      RangeCase{"CountAtLeastOne", {"0", "0", "16", "0.1"}, 1, 0, 1, 0.1f, 512},
-                      RangeCase{"CountAtMostTheLargestQuery", {"100000", "0", "16", "0.1"}, 8192, 0, 16, 0.1f, 8192}),
+    ::testing::Values(
+        RangeCase{"Smaller", {"64", "0", "4", "0.3"}, 64, 0, 4, 0.3f, 512},
+        RangeCase{"LargerGrowsTheArrays", {"1024", "10", "20", "0.25"}, 1024, 10, 20, 0.25f, 1024},
+        RangeCase{"BandClamped", {"64", "-5", "100", "0.1"}, 64, 0, 64, 0.1f, 512},
+        RangeCase{"CountAtLeastOne", {"0", "0", "16", "0.1"}, 1, 0, 1, 0.1f, 512},
+        RangeCase{"CountAtMostTheLargestQuery", {"100000", "0", "16", "0.1"}, 8192, 0, 16, 0.1f, 8192}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(FrequencyEffectTest, SimpleSetters) {
@@ -291,10 +297,13 @@ TEST_F(FrequencyEffectTest, ClosesOncePerBeatOfRealMusic) {
     EXPECT_EQ(closings, 8);
     // Left and right differ above the band; the graph shows their mean.
     const int hiss = static_cast<int>(5000.0 * 1024 / Rate + 0.5);
-    EXPECT_NEAR(effect.meanSpectrum[static_cast<size_t>(hiss)],
-                (effect.leftSpectrum[static_cast<size_t>(hiss)] + effect.rightSpectrum[static_cast<size_t>(hiss)]) / 2,
-                1e-6);
-    EXPECT_GT(effect.rightSpectrum[static_cast<size_t>(hiss)], 2.0f * effect.leftSpectrum[static_cast<size_t>(hiss)]);
+    EXPECT_NEAR(
+        effect.meanSpectrum[static_cast<size_t>(hiss)],
+        (effect.leftSpectrum[static_cast<size_t>(hiss)] + effect.rightSpectrum[static_cast<size_t>(hiss)]) /
+            2,
+        1e-6);
+    EXPECT_GT(effect.rightSpectrum[static_cast<size_t>(hiss)],
+              2.0f * effect.leftSpectrum[static_cast<size_t>(hiss)]);
 }
 
 class FrequencyEffectGLTest : public FrequencyEffectTest {

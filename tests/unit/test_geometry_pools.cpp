@@ -28,7 +28,9 @@ public:
     void draw() override {}
 };
 
-std::unique_ptr<Binary> blob(size_t size) { return std::make_unique<Binary>(std::vector<uint8_t>(size, 7)); }
+std::unique_ptr<Binary> blob(size_t size) {
+    return std::make_unique<Binary>(std::vector<uint8_t>(size, 7));
+}
 
 std::unique_ptr<Animation> animationOf(int keyframes) {
     auto animation = std::make_unique<Animation>();
@@ -193,8 +195,9 @@ TEST_F(GeometryPhaseTest, AnimationPhaseLoadsLogsAndSteps) {
     std::string message;
     CaptureStdout();
     EXPECT_TRUE(loadAnimationPhase(message)) << message;
-    EXPECT_EQ(GetCapturedStdout(), "[Loading Animation Data]\nLoaded '" + directory + "a.ani' using alias acam\n" +
-                                       "Loaded '" + directory + "z.ani' using alias zcam\n");
+    EXPECT_EQ(GetCapturedStdout(), "[Loading Animation Data]\nLoaded '" + directory +
+                                       "a.ani' using alias acam\n" + "Loaded '" + directory +
+                                       "z.ani' using alias zcam\n");
     EXPECT_EQ(animations.size(), 2);
     EXPECT_EQ(animations.getAnimation("acam")->keyframes.size(), 2u);
     EXPECT_EQ(bar.count, 2);

@@ -19,9 +19,13 @@ float referenceLattice(int32_t n) {
     return static_cast<float>(1.0 - static_cast<double>(v) / 1073741824.0);
 }
 
-float referenceWeight(float f) { return (1.0f - std::cos(f * 3.1415927f)) * 0.5f; }
+float referenceWeight(float f) {
+    return (1.0f - std::cos(f * 3.1415927f)) * 0.5f;
+}
 
-float mix(float a, float b, float w) { return a * (1.0f - w) + b * w; }
+float mix(float a, float b, float w) {
+    return a * (1.0f - w) + b * w;
+}
 
 TEST(NoiseLattice, ZeroIsTheDocumentedValue) {
     // v = 2^32 - 771171059 with the top bit cleared = 1376312589.
@@ -59,8 +63,8 @@ TEST(NoiseSmooth, InterpolatesWithTheCosineWeight) {
 
 TEST(NoiseSmooth, NegativeCoordinatesTruncateTowardZero) {
     // -0.5 has integer part 0 and fraction -0.5: it uses the cells 0 and 1, not -1 and 0.
-    const float expected = mix(NoiseGenerator::latticeValue(0), NoiseGenerator::latticeValue(1),
-                               referenceWeight(-0.5f));
+    const float expected =
+        mix(NoiseGenerator::latticeValue(0), NoiseGenerator::latticeValue(1), referenceWeight(-0.5f));
     EXPECT_EQ(NoiseGenerator::smooth1(-0.5f), expected);
 }
 
@@ -75,8 +79,8 @@ TEST(NoiseSmooth, TwoAndThreeDimensionsUseTheirCornerNumbers) {
               mix(NoiseGenerator::latticeValue(2 + 3 * 57), NoiseGenerator::latticeValue(2 + 4 * 57), w));
     // Half way along z between the layers n and n + 13.
     EXPECT_EQ(NoiseGenerator::smooth3(2.0f, 3.0f, 4.5f),
-              mix(NoiseGenerator::latticeValue(2 + 3 * 57 + 4 * 13), NoiseGenerator::latticeValue(2 + 3 * 57 + 5 * 13),
-                  w));
+              mix(NoiseGenerator::latticeValue(2 + 3 * 57 + 4 * 13),
+                  NoiseGenerator::latticeValue(2 + 3 * 57 + 5 * 13), w));
 }
 
 TEST(NoiseOctaves, NoOctavesGiveOneHalf) {

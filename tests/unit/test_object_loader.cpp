@@ -112,7 +112,8 @@ std::vector<uint8_t> cut(std::vector<uint8_t> bytes, size_t drop) {
 INSTANTIATE_TEST_SUITE_P(
     Files, ObjectBadFiles,
     ::testing::Values(
-        BadFile{"Empty", [] { return std::vector<uint8_t>{}; }, "Object 'objects/bad.obj' ends before its mesh count"},
+        BadFile{"Empty", [] { return std::vector<uint8_t>{}; },
+                "Object 'objects/bad.obj' ends before its mesh count"},
         BadFile{"NegativeMeshCount", [] { return objectBytes({}, -1); },
                 "Object 'objects/bad.obj' has a negative mesh count (-1)"},
         BadFile{"MeshCountBeyondTheBytes", [] { return objectBytes({flatMesh("a")}, 1000000); },
@@ -121,27 +122,32 @@ INSTANTIATE_TEST_SUITE_P(
                 "Object 'objects/bad.obj' mesh 1 'wing': has a negative vertex count (-5)"},
         BadFile{"VertexCountBeyondTheBytes",
                 [] { return withMesh([](MeshRecord& m) { m.vertexCount = 2000000000; }); },
-                "Object 'objects/bad.obj' mesh 1 'wing': declares 2000000000 vertices (40000000000 bytes) but has "
+                "Object 'objects/bad.obj' mesh 1 'wing': declares 2000000000 vertices (40000000000 bytes) "
+                "but has "
                 "only 76 bytes left"},
         BadFile{"NegativeTriangleCount", [] { return withMesh([](MeshRecord& m) { m.triangleCount = -1; }); },
                 "Object 'objects/bad.obj' mesh 1 'wing': has a negative triangle count (-1)"},
         BadFile{"TriangleCountBeyondTheBytes",
                 [] { return withMesh([](MeshRecord& m) { m.triangleCount = 0x7fffffff; }); },
-                "Object 'objects/bad.obj' mesh 1 'wing': declares 2147483647 triangles (25769803764 bytes) but has "
+                "Object 'objects/bad.obj' mesh 1 'wing': declares 2147483647 triangles (25769803764 bytes) "
+                "but has "
                 "only 12 bytes left"},
         BadFile{"IndexOutsideTheVertices", [] { return withMesh([](MeshRecord& m) { m.indices[1] = 3; }); },
                 "Object 'objects/bad.obj' mesh 1 'wing': has a triangle index 3 outside its 3 vertices"},
         BadFile{"NegativeIndex", [] { return withMesh([](MeshRecord& m) { m.indices[2] = -1; }); },
                 "Object 'objects/bad.obj' mesh 1 'wing': has a triangle index -1 outside its 3 vertices"},
         BadFile{"UnsupportedLayout", [] { return withMesh([](MeshRecord& m) { m.normalSize = 2; }); },
-                "Object 'objects/bad.obj' mesh 1 'wing': has an unsupported vertex layout (vertexSize 3, normalSize "
+                "Object 'objects/bad.obj' mesh 1 'wing': has an unsupported vertex layout (vertexSize 3, "
+                "normalSize "
                 "2, uvSize 2)"},
         BadFile{"NegativeSize", [] { return withMesh([](MeshRecord& m) { m.uvSize = -3; }); },
-                "Object 'objects/bad.obj' mesh 1 'wing': has an unsupported vertex layout (vertexSize 3, normalSize "
+                "Object 'objects/bad.obj' mesh 1 'wing': has an unsupported vertex layout (vertexSize 3, "
+                "normalSize "
                 "0, uvSize -3)"},
-        BadFile{"EndsInsideTheIndices", [] { return cut(objectBytes({flatMesh("tail")}), 2); },
-                "Object 'objects/bad.obj' mesh 0 'tail': declares 1 triangles (12 bytes) but has only 10 bytes "
-                "left"},
+        BadFile{
+            "EndsInsideTheIndices", [] { return cut(objectBytes({flatMesh("tail")}), 2); },
+            "Object 'objects/bad.obj' mesh 0 'tail': declares 1 triangles (12 bytes) but has only 10 bytes "
+            "left"},
         BadFile{"EndsInsideTheName",
                 [] {
                     std::vector<uint8_t> bytes = objectBytes({flatMesh("body")}, 2);
@@ -174,8 +180,9 @@ TEST(ShippedObjects, ParseWithTheirNamedMeshes) {
     const std::string folder = std::string(SHOWCORE_SOURCE_DIR) + "/resources/objects/";
     const std::vector<std::pair<std::string, std::vector<std::string>>> files = {
         {"cube.obj", {"Cube"}},
-        {"car.obj", {"Body", "Cabin", "TailLights", "WheelFrontLeft", "WheelFrontRight", "WheelBackLeft",
-                     "WheelBackRight"}},
+        {"car.obj",
+         {"Body", "Cabin", "TailLights", "WheelFrontLeft", "WheelFrontRight", "WheelBackLeft",
+          "WheelBackRight"}},
         {"logo.obj", {"LetterS", "LetterH", "LetterO", "LetterW"}}};
     for (const auto& [file, names] : files) {
         FileReader reader(folder + file);
@@ -205,8 +212,9 @@ TEST_F(ObjectFileTest, ShortFileFailsBeforeAnyGLWork) {
     std::filesystem::resize_file(file, 60);
     ObjectLoader loader(file);
     EXPECT_EQ(loader.load(), nullptr);
-    EXPECT_EQ(loader.message, "Object '" + file + "' mesh 0 'a': declares 3 vertices (60 bytes) but has only 7 "
-                                                  "bytes left");
+    EXPECT_EQ(loader.message, "Object '" + file +
+                                  "' mesh 0 'a': declares 3 vertices (60 bytes) but has only 7 "
+                                  "bytes left");
 }
 
 // Loading uploads vertex buffers, so these need a GL context.
@@ -223,7 +231,8 @@ protected:
 TEST_F(ObjectGLTest, LoadsANodeTreeWithMaterialsAndBuffers) {
     const std::array<float, 3> red{0.8f, 0.1f, 0.2f};
     const std::string file = (folder / "car.obj").string();
-    ASSERT_TRUE(writeObjectFile(file, {boxMesh("body", {0, 0, 0}, {1, 1, 1}, &red), flatMesh(""), flatMesh("body")}));
+    ASSERT_TRUE(
+        writeObjectFile(file, {boxMesh("body", {0, 0, 0}, {1, 1, 1}, &red), flatMesh(""), flatMesh("body")}));
     ObjectLoader loader(file);
     std::unique_ptr<Object3D> object = loader.load();
     ASSERT_NE(object, nullptr) << loader.message;

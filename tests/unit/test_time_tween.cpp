@@ -31,7 +31,8 @@ TEST_P(Lerp3Table, WeighsTheFirstArgumentByX) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Weights, Lerp3Table,
-                         ::testing::Values(LerpCase{1.0f, {2.0f, -4.0f, 10.0f}}, LerpCase{0.0f, {0.0f, 4.0f, 20.0f}},
+                         ::testing::Values(LerpCase{1.0f, {2.0f, -4.0f, 10.0f}},
+                                           LerpCase{0.0f, {0.0f, 4.0f, 20.0f}},
                                            LerpCase{0.5f, {1.0f, 0.0f, 15.0f}},
                                            LerpCase{0.25f, {0.5f, 2.0f, 17.5f}}));
 

@@ -153,7 +153,8 @@ TEST_F(VBOGLTest, SettersWriteThroughTheMappingAndRefuseTheEnd) {
     buffer.setVertex(3, 7.0f, 8.0f, 9.0f);
     buffer.setVertex(4, 1.0f, 1.0f, 1.0f);
     buffer.setVertex(-1, 1.0f, 1.0f, 1.0f);
-    EXPECT_EQ(GetCapturedStdout(), "VBODynamic::setVertex(4) overflow!\nVBODynamic::setVertex(-1) overflow!\n");
+    EXPECT_EQ(GetCapturedStdout(),
+              "VBODynamic::setVertex(4) overflow!\nVBODynamic::setVertex(-1) overflow!\n");
     buffer.unmap(VBODynamic::Vertices);
     EXPECT_EQ(buffer.vertices, nullptr); // the mapping is gone
 
@@ -195,7 +196,8 @@ TEST_F(VBOGLTest, UnmappedSettersReportInsteadOfWriting) {
     CaptureStdout();
     buffer.setVertex(0, 1, 2, 3);
     buffer.setPolygon(0, 0, 1, 2, 3);
-    EXPECT_EQ(GetCapturedStdout(), "VBODynamic::setVertex(0) overflow!\nVBODynamic::setPolygon(0) overflow!\n");
+    EXPECT_EQ(GetCapturedStdout(),
+              "VBODynamic::setVertex(0) overflow!\nVBODynamic::setPolygon(0) overflow!\n");
 }
 
 TEST_F(VBOGLTest, DrawArraysWithZeroDrawsEveryVertex) {
@@ -339,12 +341,12 @@ TEST_F(VBOGLTest, ParticleFillDrawsFromTheCGeneratorAndUploads) {
     EXPECT_FLOAT_EQ(particles.startTimes[0], expected[9] / 32767.0f * 100.0f);
     EXPECT_FLOAT_EQ(particles.startTimes[99], expected[999] / 32767.0f * 100.0f);
 
-    const std::string expectedLog = "Index = 100\nVertexBuffer: " + std::to_string(particles.vertexBuffer) +
-                                    "\nBuffer size = 1200\nColorBuffer: " + std::to_string(particles.colorBuffer) +
-                                    "\nBuffer size = 1200\nVelocityBuffer: " +
-                                    std::to_string(particles.velocityBuffer) +
-                                    "\nBuffer size = 1200\nStartBuffer: " + std::to_string(particles.startBuffer) +
-                                    "\nBuffer size = 400\n";
+    const std::string expectedLog =
+        "Index = 100\nVertexBuffer: " + std::to_string(particles.vertexBuffer) +
+        "\nBuffer size = 1200\nColorBuffer: " + std::to_string(particles.colorBuffer) +
+        "\nBuffer size = 1200\nVelocityBuffer: " + std::to_string(particles.velocityBuffer) +
+        "\nBuffer size = 1200\nStartBuffer: " + std::to_string(particles.startBuffer) +
+        "\nBuffer size = 400\n";
     EXPECT_EQ(log, expectedLog);
 
     // A second upload reuses the buffers.
@@ -352,24 +354,27 @@ TEST_F(VBOGLTest, ParticleFillDrawsFromTheCGeneratorAndUploads) {
     particles.verbose = false;
     CaptureStdout();
     particles.upload();
-    EXPECT_EQ(GetCapturedStdout(), "Buffer size = 1200\nBuffer size = 1200\nBuffer size = 1200\nBuffer size = 400\n");
+    EXPECT_EQ(GetCapturedStdout(),
+              "Buffer size = 1200\nBuffer size = 1200\nBuffer size = 1200\nBuffer size = 400\n");
     EXPECT_EQ(particles.vertexBuffer, vertexBuffer);
 }
 
 TEST_F(VBOGLTest, ParticlesDrawAsSpritesAndLeaveTheStateClean) {
     // Each particle moves by Velocity * Time once its StartTime has come.
     Shader shader;
-    ASSERT_TRUE(shader.compileVertexShader("uniform float Time; uniform float PointSize;\n"
-                                           "attribute vec3 Velocity; attribute float StartTime;\n"
-                                           "void main() {\n"
-                                           "  vec4 p = gl_Vertex;\n"
-                                           "  if (Time > StartTime) p.xyz += Velocity * (Time - StartTime);\n"
-                                           "  gl_Position = p; gl_PointSize = PointSize; gl_FrontColor = gl_Color;\n"
-                                           "}\n"))
+    ASSERT_TRUE(
+        shader.compileVertexShader("uniform float Time; uniform float PointSize;\n"
+                                   "attribute vec3 Velocity; attribute float StartTime;\n"
+                                   "void main() {\n"
+                                   "  vec4 p = gl_Vertex;\n"
+                                   "  if (Time > StartTime) p.xyz += Velocity * (Time - StartTime);\n"
+                                   "  gl_Position = p; gl_PointSize = PointSize; gl_FrontColor = gl_Color;\n"
+                                   "}\n"))
         << shader.log;
-    ASSERT_TRUE(shader.compileFragmentShader("uniform sampler2D particle;\n"
-                                             "void main() { gl_FragColor = gl_Color + 0.0 * texture2D(particle, "
-                                             "vec2(0.5)); }\n"))
+    ASSERT_TRUE(
+        shader.compileFragmentShader("uniform sampler2D particle;\n"
+                                     "void main() { gl_FragColor = gl_Color + 0.0 * texture2D(particle, "
+                                     "vec2(0.5)); }\n"))
         << shader.log;
     ASSERT_TRUE(shader.link()) << shader.log;
     std::unique_ptr<Texture> texture = createRenderTexture(4, 4);

@@ -66,7 +66,14 @@ bool setupScreen(ScreenSettings& s, std::string& message) {
 
 bool openScreen(ScreenSettings& s) {
     currentSettings = &s;
-    if (SDL_Init(SDL_INIT_VIDEO) == -1) {
+    // A busy X server now and then refuses the first connection; a moment later it takes it.
+    int started = -1;
+    for (int attempt = 0; attempt < 5 && started == -1; ++attempt) {
+        if (attempt > 0)
+            SDL_Delay(100);
+        started = SDL_Init(SDL_INIT_VIDEO);
+    }
+    if (started == -1) {
         lastErrorText = std::string("Failed to initialize SDL!\n") + SDL_GetError();
         return false;
     }

@@ -1,6 +1,7 @@
 // Storage of the program-wide objects of the demo system, kept apart from the
 // window and GL code so that the parsers and pools can be tested without them.
 #include "core/VRLShowcore.h"
+#include "assets/Camera.h"
 #include "runtime/Timeline.h"
 
 ParameterGroupSet* VRLShowcore::parameters = nullptr;
@@ -38,6 +39,7 @@ void VRLShowcore::resetShared() {
     cameraActive = false;
     tickSource = nullptr;
     frameHook = nullptr;
+    Camera::shared.reset();
     const float ambient[4] = {0.75f, 0.75f, 0.75f, 1.0f};
     const float position[4] = {0.0f, 0.0f, 2.0f, 1.0f};
     for (int i = 0; i < 4; ++i) {

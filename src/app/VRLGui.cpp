@@ -29,7 +29,8 @@ const ScreenMode commonWideModes[] = {{3840, 2160}, {2560, 1440}, {1920, 1080}, 
 const ScreenMode assumedDesktop = {1920, 1080};
 
 // A busy X server now and then refuses a connection that the next attempt gets. FLTK tries only once
-// and then ends the program, so connect for it; if every attempt fails, FLTK reports the display.
+// and then ends the program, so connect for it; if every attempt fails, FLTK reports the display and
+// exits with status 1.
 void connectDisplay() {
     if (fl_display)
         return;
@@ -85,7 +86,11 @@ ModeList buildModeList(const ModeReport& report) {
 
 ModeReport queryScreenModes() {
     ModeReport report;
-    if (SDL_Init(SDL_INIT_VIDEO) == -1) {
+    // The same refused connection as above can make SDL's start fail once.
+    bool started = false;
+    for (int attempt = 0; attempt < 10 && !started; ++attempt)
+        started = SDL_Init(SDL_INIT_VIDEO) == 0;
+    if (!started) {
         std::cout << "VRLGui: cannot ask SDL for the screen modes: " << SDL_GetError() << std::endl;
         return report;
     }

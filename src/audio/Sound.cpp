@@ -16,6 +16,7 @@ namespace {
 constexpr uint64_t MaxSamples = 48000ull * 60 * 30 * 2;
 constexpr int MaxChannels = 16;
 constexpr int ChunkFrames = 8192;
+constexpr float SampleLimit = 4.0f;
 
 // Lets libsndfile read from a block of memory.
 struct MemoryStream {
@@ -142,10 +143,10 @@ Result decodeSound(const uint8_t* bytes, size_t size, std::unique_ptr<Sound>& ou
     // Fewer frames than the header promised means the file was cut short.
     if (decoded == 0 || (info.frames > 0 && decoded < static_cast<uint64_t>(info.frames)))
         return Result::BadFormat;
-    // Non-finite samples would poison the mixer and the spectrum.
+    // A float file may hold anything: non-finite or absurdly large samples would overflow the
+    // mixer and the spectrum. Real music stays well inside four times full scale.
     for (float& s : samples)
-        if (!std::isfinite(s))
-            s = 0.0f;
+        s = std::isfinite(s) ? std::clamp(s, -SampleLimit, SampleLimit) : 0.0f;
 
     out = std::make_unique<Sound>(info.channels, info.samplerate, std::move(samples));
     return Result::Ok;

@@ -10,6 +10,10 @@
 #include "audio/Sound.h"
 #include "audio/Spectrum.h"
 
+// libsndfile's Ogg Vorbis reader loses the decoder state it set up when a damaged stream fails to
+// open. That leak is the library's own (a few kilobytes per failed file), not ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libvorbis\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::unique_ptr<audio::Sound> sound;
     const audio::Result result = audio::decodeSound(data, size, sound);

@@ -149,6 +149,24 @@ TEST(Decode, MissingFileIsNotFound) {
     EXPECT_EQ(audio::decodeSound(nullptr, 0, sound), audio::Result::BadFormat);
 }
 
+TEST(Decode, WildFloatSamplesAreTamed) {
+    TempFolder temp;
+    const std::string path = temp.path("wild.wav");
+    const double values[] = {1e30, -1e30, 0.5, 3.0, std::nan(""), HUGE_VAL};
+    ASSERT_TRUE(writeFloatWav(path, 8000, 1, 6, [&](int64_t i, int) { return values[i]; }));
+    std::unique_ptr<audio::Sound> sound;
+    ASSERT_EQ(audio::decodeSoundFile(path, sound), audio::Result::Ok);
+    const float expected[] = {4.0f, -4.0f, 0.5f, 3.0f, 0.0f, 0.0f};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(sound->sample(i, 0), expected[i]) << "sample " << i;
+    // So the spectrum of such a file stays finite.
+    audio::SpectrumAnalyser analyser;
+    std::vector<float> values512(512);
+    ASSERT_EQ(analyser.analyse(*sound, 0, 6, audio::Window::Rectangle, 512, values512.data()), audio::Result::Ok);
+    for (float v : values512)
+        ASSERT_TRUE(std::isfinite(v));
+}
+
 // --- playback on the manual clock ---------------------------------------------------------
 
 class ManualPlayback : public ::testing::Test {

@@ -12,7 +12,9 @@
 
 // libsndfile's Ogg Vorbis reader loses the decoder state it set up when a damaged stream fails to
 // open. That leak is the library's own (a few kilobytes per failed file), not ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libvorbis\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libvorbis\n";
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::unique_ptr<audio::Sound> sound;

@@ -162,7 +162,8 @@ TEST(Decode, WildFloatSamplesAreTamed) {
     // So the spectrum of such a file stays finite.
     audio::SpectrumAnalyser analyser;
     std::vector<float> values512(512);
-    ASSERT_EQ(analyser.analyse(*sound, 0, 6, audio::Window::Rectangle, 512, values512.data()), audio::Result::Ok);
+    ASSERT_EQ(analyser.analyse(*sound, 0, 6, audio::Window::Rectangle, 512, values512.data()),
+              audio::Result::Ok);
     for (float v : values512)
         ASSERT_TRUE(std::isfinite(v));
 }

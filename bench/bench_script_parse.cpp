@@ -88,9 +88,7 @@ public:
         templates->addEffect("BenchEffect", std::make_unique<BenchEffect>());
         registry->addPool("effectTemplatePool", std::move(templates));
         auto events = std::make_unique<DataEventPool>();
-        events->addEventTemplate("start", std::make_unique<EventStartEffect>());
-        events->addEventTemplate("stop", std::make_unique<EventStopEffect>());
-        events->addEventTemplate("modify", std::make_unique<EventModifyEffect>());
+        addStandardEventTemplates(*events);
         registry->addPool("eventPool", std::move(events));
         VRLShowcore::data = registry.get();
     }

@@ -5,22 +5,14 @@
 
 namespace {
 
-bool startsWith(const std::string& text, const std::string& prefix) {
-    return text.compare(0, prefix.size(), prefix) == 0;
-}
-
-bool endsWith(const std::string& text, const std::string& suffix) {
-    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
 // "WxH" with two positive integers.
 bool parseSize(const std::string& text, int& width, int& height) {
     size_t x = text.find('x');
     if (x == std::string::npos)
         return false;
     std::string w = text.substr(0, x), h = text.substr(x + 1);
-    if (w.empty() || h.empty() || w.size() > 5 || h.size() > 5 || w[0] == '-' || h[0] == '-' || !isInteger(w) ||
-        !isInteger(h))
+    if (w.empty() || h.empty() || w.size() > 5 || h.size() > 5 || w[0] == '-' || h[0] == '-' ||
+        !isInteger(w) || !isInteger(h))
         return false;
     width = toInt(w);
     height = toInt(h);
@@ -63,7 +55,8 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& result, st
             bool& flag = name == "--window" ? result.window : result.fullscreen;
             flag = true;
             if (hasValue && !parseSize(value, result.width, result.height)) {
-                error = "cannot read the screen size '" + value + "' of " + name + " (expected WxH, e.g. 1280x720)";
+                error = "cannot read the screen size '" + value + "' of " + name +
+                        " (expected WxH, e.g. 1280x720)";
                 return false;
             }
         } else if (name == "--check" && !hasValue) {
@@ -83,7 +76,8 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& result, st
         } else if (name == "--fps") {
             if (!hasValue || value.empty() || value.size() > 4 || value[0] == '-' || !isInteger(value) ||
                 toInt(value) < 1) {
-                error = "cannot read the frame rate '" + value + "' of --fps (expected a whole number from 1)";
+                error =
+                    "cannot read the frame rate '" + value + "' of --fps (expected a whole number from 1)";
                 return false;
             }
             result.fps = toInt(value);
@@ -116,7 +110,8 @@ std::string usageText() {
            "Plays the demo script SCRIPT from resources/scripts/ (default demoscript.txt).\n"
            "\n"
            "Options:\n"
-           "  --window[=WxH]       skip the launcher and play in a window (WxH, or the script's screen block)\n"
+           "  --window[=WxH]       skip the launcher and play in a window (WxH, or the script's screen "
+           "block)\n"
            "  --fullscreen[=WxH]   skip the launcher and play full screen\n"
            "  --check              parse the script, definitions and timeline and check that every named\n"
            "                       file opens; no window. Exit 0 when clean, 1 otherwise\n"

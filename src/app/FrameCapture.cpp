@@ -18,10 +18,6 @@ namespace {
 int clockFps = 60;
 uint64_t clockCalls = 0;
 
-bool endsWith(const std::string& text, const std::string& suffix) {
-    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
 bool writeAll(int fd, const uint8_t* data, size_t size) {
     while (size > 0) {
         ssize_t n = ::write(fd, data, size);
@@ -50,7 +46,8 @@ uint32_t FrameCapture::fixedTicks() {
     return static_cast<uint32_t>(k * 1000 / static_cast<uint64_t>(clockFps));
 }
 
-FrameCapture::FrameCapture(std::string t, bool video, int rate) : target(std::move(t)), toVideo(video), fps(rate) {}
+FrameCapture::FrameCapture(std::string t, bool video, int rate)
+    : target(std::move(t)), toVideo(video), fps(rate) {}
 
 FrameCapture::~FrameCapture() {
     std::string ignored;
@@ -70,9 +67,13 @@ bool FrameCapture::open(int w, int h, const std::string& soundTrack, std::string
         return true;
     }
 
-    std::vector<std::string> args = {"ffmpeg", "-y", "-loglevel", "error", "-f", "rawvideo", "-pix_fmt", "rgb24",
-                                     "-s", intToString(w) + "x" + intToString(h), "-framerate", intToString(fps),
-                                     "-i", "-"};
+    std::vector<std::string> args = {"ffmpeg",     "-y",
+                                     "-loglevel",  "error",
+                                     "-f",         "rawvideo",
+                                     "-pix_fmt",   "rgb24",
+                                     "-s",         intToString(w) + "x" + intToString(h),
+                                     "-framerate", intToString(fps),
+                                     "-i",         "-"};
     if (!soundTrack.empty())
         args.insert(args.end(), {"-i", soundTrack});
     if (endsWith(target, ".webm")) {
@@ -80,7 +81,8 @@ bool FrameCapture::open(int w, int h, const std::string& soundTrack, std::string
         if (!soundTrack.empty())
             args.insert(args.end(), {"-c:a", "libopus", "-b:a", "160k"});
     } else {
-        args.insert(args.end(), {"-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt", "yuv420p"});
+        args.insert(args.end(),
+                    {"-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt", "yuv420p"});
         if (!soundTrack.empty())
             args.insert(args.end(), {"-c:a", "aac", "-b:a", "192k"});
     }

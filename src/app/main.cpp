@@ -44,7 +44,6 @@ int runDemo(const CommandLine& options, const char* programName) {
         settings.width = choice.width;
         settings.fullscreen = choice.fullscreen;
         if (choice.quit) {
-            settings.fullscreenFixed = true;
             std::cout << "Quit demo" << std::endl;
             return 0;
         }
@@ -129,7 +128,8 @@ int main(int argc, char** argv) {
     CommandLine options;
     std::string error;
     if (!parseCommandLine(argc, argv, options, error)) {
-        std::cerr << "showcore: " << error << "\n" << "Try 'showcore --help'." << std::endl;
+        std::cerr << "showcore: " << error << "\n"
+                  << "Try 'showcore --help'." << std::endl;
         return 2;
     }
     if (options.help) {

@@ -4,13 +4,13 @@
 
 #include "app/ProgressBar.h"
 #include "assets/CurrentPools.h"
-#include "assets/FileReader.h"
 #include "assets/DataAnimationPool.h"
 #include "assets/DataBinaryPool.h"
 #include "assets/DataFBOPool.h"
 #include "assets/DataObjectPool.h"
 #include "assets/DataShaderPool.h"
 #include "assets/DataTexturePool.h"
+#include "assets/FileReader.h"
 #include "core/Music.h"
 #include "core/Screen.h"
 #include "core/VRLShowcore.h"
@@ -70,12 +70,7 @@ bool ResourceLoader::createPools() {
     CurrentPools::effectTemplates->addEffect("FadeEffect", std::make_unique<FadeEffect>());
 
     std::cout << "[Adding event templates]" << std::endl;
-    auto start = std::make_unique<EventStartEffect>();
-    auto stop = std::make_unique<EventStopEffect>();
-    auto modify = std::make_unique<EventModifyEffect>();
-    dynamic_cast<DataEventPool*>(registry.getPool("eventPool"))->addEventTemplate("start", std::move(start));
-    dynamic_cast<DataEventPool*>(registry.getPool("eventPool"))->addEventTemplate("stop", std::move(stop));
-    dynamic_cast<DataEventPool*>(registry.getPool("eventPool"))->addEventTemplate("modify", std::move(modify));
+    addStandardEventTemplates(*CurrentPools::events);
     return true;
 }
 
@@ -128,8 +123,8 @@ bool ResourceLoader::setupScreen(ScreenSettings& settings) {
 }
 
 bool ResourceLoader::loadResources() {
-    bool (*const phases[])(std::string&) = {loadShaderPhase,  createFramebufferPhase, loadGraphicsPhase,
-                                            loadBinaryPhase,  loadObjectPhase,        loadAnimationPhase};
+    bool (*const phases[])(std::string&) = {loadShaderPhase, createFramebufferPhase, loadGraphicsPhase,
+                                            loadBinaryPhase, loadObjectPhase,        loadAnimationPhase};
     for (auto phase : phases) {
         if (!phase(message)) {
             ok = false;
@@ -222,7 +217,9 @@ void ResourceLoader::setSystemOverride(const std::string& name, const std::strin
 }
 
 namespace {
-bool canOpen(const std::string& path) { return FileReader(path).opened; }
+bool canOpen(const std::string& path) {
+    return FileReader(path).opened;
+}
 
 std::string pathEntry(const ParameterGroupSet& system, const std::string& key) {
     ParameterGroup* paths = system.get("paths");

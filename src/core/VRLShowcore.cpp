@@ -5,16 +5,18 @@
 
 #include <iostream>
 
+#include "assets/Camera.h"
 #include "core/Music.h"
 #include "core/ResourceLoader.h"
 #include "core/Screen.h"
 #include "runtime/ActionPool.h"
 #include "runtime/Timeline.h"
-#include "assets/Camera.h"
 #include "script/ParameterGroup.h"
 
 namespace {
-uint32_t sdlTicks() { return SDL_GetTicks(); }
+uint32_t sdlTicks() {
+    return SDL_GetTicks();
+}
 } // namespace
 
 VRLShowcore::VRLShowcore(const std::vector<std::string>& args)
@@ -31,11 +33,6 @@ VRLShowcore::~VRLShowcore() = default;
 void VRLShowcore::init(ScreenSettings& settings) {
     if (failed)
         return;
-    auto phase = [this](bool result) {
-        message = loader->getMessage();
-        failed = !result;
-        return result;
-    };
     if (!phase(loader->parseScript()))
         return;
     if (!loader->setupScreen(settings)) {
@@ -50,8 +47,9 @@ void VRLShowcore::init(ScreenSettings& settings) {
         return;
     }
     if (!GLEW_VERSION_2_0) {
-        message = "No OpenGL 2.0 support found!\nYour graphics card is probably crappy\nor you are using drivers "
-                  "from the stoneage.";
+        message =
+            "No OpenGL 2.0 support found!\nYour graphics card is probably crappy\nor you are using drivers "
+            "from the stoneage.";
         failed = true;
         return;
     }
@@ -67,11 +65,6 @@ void VRLShowcore::init(ScreenSettings& settings) {
 void VRLShowcore::check() {
     if (failed)
         return;
-    auto phase = [this](bool result) {
-        message = loader->getMessage();
-        failed = !result;
-        return result;
-    };
     if (phase(loader->parseScript()) && phase(loader->checkFiles()))
         phase(loader->parseTimeline());
 }
@@ -87,8 +80,10 @@ bool VRLShowcore::captureSpan(int fps, uint32_t& from, uint32_t& to) const {
     ParameterGroup* sound = parameters->get("sound");
     Timestamp start(system ? system->get("start") : std::string());
     // The start position only applies when the music plays, as in startDemo.
-    uint64_t offset = sound && sound->get("play") == "1" && start.totalMilliseconds > 0 ? start.totalMilliseconds : 0;
-    int64_t stop = system && system->contains("stop") ? Timestamp(system->get("stop")).totalMilliseconds : 1800000;
+    uint64_t offset =
+        sound && sound->get("play") == "1" && start.totalMilliseconds > 0 ? start.totalMilliseconds : 0;
+    int64_t stop =
+        system && system->contains("stop") ? Timestamp(system->get("stop")).totalMilliseconds : 1800000;
     uint64_t frames = 1;
     while (static_cast<int64_t>(offset + (frames - 1) * 1000 / fps) <= stop)
         ++frames;
@@ -196,7 +191,15 @@ void VRLShowcore::shutdown() {
     std::cout << "[Application End]" << std::endl;
 }
 
-void VRLShowcore::showError(const std::string& text) { std::cout << text << std::endl; }
+bool VRLShowcore::phase(bool result) {
+    message = loader->getMessage();
+    failed = !result;
+    return result;
+}
+
+void VRLShowcore::showError(const std::string& text) {
+    std::cout << text << std::endl;
+}
 
 void VRLShowcore::applyDefaultLight() {
     glLightfv(GL_LIGHT0, GL_AMBIENT, defaultAmbient);

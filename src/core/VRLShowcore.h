@@ -76,6 +76,8 @@ public:
     static void resetShared();
 
 private:
+    // Takes over the loader's message after a phase and records its outcome.
+    bool phase(bool result);
     void showError(const std::string& text);
     void pollEvents();
     void runFrame();

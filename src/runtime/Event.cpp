@@ -122,3 +122,9 @@ std::string DataEventPool::toString() const {
         text += "    " + keyword + " = " + (event ? event->describe() : std::string("\n"));
     return text + "}\n";
 }
+
+void addStandardEventTemplates(DataEventPool& pool) {
+    pool.addEventTemplate("start", std::make_unique<EventStartEffect>());
+    pool.addEventTemplate("stop", std::make_unique<EventStopEffect>());
+    pool.addEventTemplate("modify", std::make_unique<EventModifyEffect>());
+}

@@ -72,6 +72,11 @@ public:
     Effect* effect = nullptr;
 };
 
+class DataEventPool;
+
+// The templates every demo has: "start", "stop" and "modify".
+void addStandardEventTemplates(DataEventPool& pool);
+
 class DataEventPool : public DataPool {
 public:
     ~DataEventPool() override;

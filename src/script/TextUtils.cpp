@@ -143,3 +143,12 @@ std::string bytesToString(const std::vector<uint8_t>& bytes) {
 std::vector<uint8_t> copyBytes(const std::vector<uint8_t>& bytes) {
     return bytes;
 }
+
+bool startsWith(const std::string& text, const std::string& prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool endsWith(const std::string& text, const std::string& suffix) {
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}

@@ -40,5 +40,7 @@ std::string intToString(int value);
 std::string unsignedToString(unsigned value);
 std::string floatToString(float value);
 std::string padLeft(std::string text, int width);
+bool startsWith(const std::string& text, const std::string& prefix);
+bool endsWith(const std::string& text, const std::string& suffix);
 std::string bytesToString(const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> copyBytes(const std::vector<uint8_t>& bytes);

@@ -59,9 +59,7 @@ inline void setUpOnce() {
     templates->addEffect("OtherEffect", std::make_unique<FuzzEffect>());
     registry.addPool("effectTemplatePool", std::move(templates));
     auto events = std::make_unique<DataEventPool>();
-    events->addEventTemplate("start", std::make_unique<EventStartEffect>());
-    events->addEventTemplate("stop", std::make_unique<EventStopEffect>());
-    events->addEventTemplate("modify", std::make_unique<EventModifyEffect>());
+    addStandardEventTemplates(*events);
     registry.addPool("eventPool", std::move(events));
     VRLShowcore::data = &registry;
 }

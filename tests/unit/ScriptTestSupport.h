@@ -42,9 +42,7 @@ protected:
         instancePool = instances.get();
         registry->addPool("effectPool", std::move(instances));
         auto events = std::make_unique<DataEventPool>();
-        events->addEventTemplate("start", std::make_unique<EventStartEffect>());
-        events->addEventTemplate("stop", std::make_unique<EventStopEffect>());
-        events->addEventTemplate("modify", std::make_unique<EventModifyEffect>());
+        addStandardEventTemplates(*events);
         registry->addPool("eventPool", std::move(events));
         VRLShowcore::data = registry.get();
     }

@@ -69,9 +69,7 @@ protected:
         auto* instances = dynamic_cast<DataEffectPool*>(registry->getPool("effectPool"));
         instances->addEffect("logo", std::make_unique<Effect>());
         auto* events = dynamic_cast<DataEventPool*>(registry->getPool("eventPool"));
-        events->addEventTemplate("start", std::make_unique<EventStartEffect>());
-        events->addEventTemplate("stop", std::make_unique<EventStopEffect>());
-        events->addEventTemplate("modify", std::make_unique<EventModifyEffect>());
+        addStandardEventTemplates(*events);
     }
     void TearDown() override {
         CoutCapture quiet;

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <vector>
 
-#include "../tests/unit/GLTestWindow.h"
+#include "support/GLWindow.h"
 #include "assets/VBO.h"
 
 namespace {

@@ -9,21 +9,11 @@
 namespace fs = std::filesystem;
 
 DemoFolder::DemoFolder() {
-    std::string pattern = (fs::temp_directory_path() / "showcore-it-XXXXXX").string();
-    char* made = ::mkdtemp(pattern.data());
-    dir = made ? fs::path(made) : fs::temp_directory_path() / "showcore-it-fallback";
-    fs::create_directories(dir / "resources" / "scripts");
-}
-
-DemoFolder::~DemoFolder() {
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
+    fs::create_directories(temp.path / "resources" / "scripts");
 }
 
 void DemoFolder::write(const std::string& relative, const std::string& text) const {
-    fs::path path = dir / relative;
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
+    temp.write(relative, text);
 }
 
 void DemoFolder::writeScript(const std::string& name, const std::string& text) const {
@@ -38,7 +28,7 @@ void DemoFolder::writeScript(const std::string& name, const std::string& text) c
 pid_t DemoFolder::spawn(const std::vector<std::string>& args, const fs::path& log) const {
     pid_t child = ::fork();
     if (child == 0) {
-        if (::chdir(dir.c_str()) != 0)
+        if (::chdir(temp.path.c_str()) != 0)
             ::_exit(126);
         int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ::dup2(fd, 1);
@@ -72,7 +62,7 @@ std::string readLog(const fs::path& log) {
 
 RunResult DemoFolder::run(const std::vector<std::string>& args) const {
     RunResult result;
-    fs::path log = dir / "run.log";
+    fs::path log = temp.path / "run.log";
     pid_t child = spawn(args, log);
     int status = 0;
     ::waitpid(child, &status, 0);
@@ -82,7 +72,7 @@ RunResult DemoFolder::run(const std::vector<std::string>& args) const {
 }
 
 std::unique_ptr<RunningShowcore> DemoFolder::start(const std::vector<std::string>& args) const {
-    fs::path log = dir / "run.log";
+    fs::path log = temp.path / "run.log";
     return std::make_unique<RunningShowcore>(spawn(args, log), log);
 }
 

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/TempDir.h"
+
 struct RunResult {
     int exitCode = -1;
     std::string out; // standard output and standard error, interleaved as written
@@ -34,11 +36,10 @@ private:
 class DemoFolder {
 public:
     DemoFolder();
-    ~DemoFolder();
     DemoFolder(const DemoFolder&) = delete;
     DemoFolder& operator=(const DemoFolder&) = delete;
 
-    const std::filesystem::path& root() const { return dir; }
+    const std::filesystem::path& root() const { return temp.path; }
     // Writes a file below the folder, creating its directories.
     void write(const std::string& relative, const std::string& text) const;
     // A script under resources/scripts/; "@DEFS@" is replaced by the shipped definition folder.
@@ -50,7 +51,7 @@ public:
 private:
     pid_t spawn(const std::vector<std::string>& args, const std::filesystem::path& log) const;
 
-    std::filesystem::path dir;
+    TempDir temp{"it"};
 };
 
 // Index of `needle` in `text` at or after `from`, or npos.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TempDir.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -13,30 +15,6 @@
 #include <string>
 #include <vector>
 
-// A fresh folder under the system temp dir, removed with everything in it at the end.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "showcore-audio-XXXXXX").string();
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        if (mkdtemp(buffer.data()) != nullptr)
-            folder = buffer.data();
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        if (!folder.empty())
-            std::filesystem::remove_all(folder, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    std::string path(const std::string& name) const { return folder + "/" + name; }
-    const std::string& root() const { return folder; }
-
-private:
-    std::string folder;
-};
 
 constexpr double TestPi = 3.14159265358979323846;
 

@@ -11,7 +11,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "GLTestWindow.h"
+#include "support/GLWindow.h"
+#include "support/TempDir.h"
 #include "RuntimeTestSupport.h"
 #include "app/ProgressBar.h"
 #include "assets/CurrentPools.h"
@@ -21,42 +22,12 @@
 #include "core/VRLShowcore.h"
 #include "script/ParameterGroup.h"
 
-// A folder that is removed with everything in it when the object goes.
-class TempDir {
-public:
-    TempDir() {
-        static std::atomic<int> counter{0};
-        path = std::filesystem::temp_directory_path() /
-               ("showcore-gpu-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::create_directories(path);
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    // The folder as a prefix, ending in a separator (the way "paths" values are written).
-    std::string prefix() const { return path.string() + "/"; }
-    std::string file(const std::string& name) const { return (path / name).string(); }
-
-    void write(const std::string& name, const std::string& bytes) const {
-        std::ofstream out(file(name), std::ios::binary);
-        out << bytes;
-    }
-    void writeBytes(const std::string& name, const std::vector<uint8_t>& bytes) const {
-        write(name, std::string(bytes.begin(), bytes.end()));
-    }
-    // An 8-bit PNG; pixels top row first with the given channels (1 grey ... 4 RGBA).
-    void writeImage(const std::string& name, int width, int height, int channels,
-                    const std::vector<uint8_t>& pixels) const {
-        std::string error;
-        ASSERT_TRUE(writePng(file(name), width, height, channels, pixels, error)) << error;
-    }
-
-    std::filesystem::path path;
-};
+// An 8-bit PNG in the folder; pixels top row first with the given channels (1 grey ... 4 RGBA).
+inline void writeImage(const TempDir& dir, const std::string& name, int width, int height, int channels,
+                       const std::vector<uint8_t>& pixels) {
+    std::string error;
+    ASSERT_TRUE(writePng(dir.file(name), width, height, channels, pixels, error)) << error;
+}
 
 inline std::vector<uint8_t> readAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -99,11 +70,7 @@ protected:
         VRLShowcore::resetShared();
         CurrentPools::reset();
         FBOBindStack::reset();
-        // SDL's X11 start now and then fails to reach a freshly used display; a retry succeeds.
-        bool opened = false;
-        for (int attempt = 0; attempt < 5 && !opened; ++attempt)
-            opened = window.open(windowWidth, windowHeight);
-        if (!opened)
+        if (!window.open(windowWidth, windowHeight))
             GTEST_SKIP() << "no display for a GL context";
         settings.width = windowWidth;
         settings.height = windowHeight;

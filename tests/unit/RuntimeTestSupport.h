@@ -8,23 +8,9 @@
 #include <vector>
 
 #include "assets/FrameBufferObject.h"
+#include "support/StdoutCapture.h"
 #include "runtime/Effect.h"
 #include "runtime/Event.h"
-
-// Redirects std::cout into a string for as long as it lives.
-class CoutCapture {
-public:
-    CoutCapture() : saved(std::cout.rdbuf(buffer.rdbuf())) {}
-    ~CoutCapture() { std::cout.rdbuf(saved); }
-    CoutCapture(const CoutCapture&) = delete;
-    CoutCapture& operator=(const CoutCapture&) = delete;
-
-    std::string text() const { return buffer.str(); }
-
-private:
-    std::ostringstream buffer;
-    std::streambuf* saved;
-};
 
 // Writes "label@time" for each draw and "label.method" for each method call into a shared journal.
 class RecordingEffect : public Effect {

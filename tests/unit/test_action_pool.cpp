@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "GLTestWindow.h"
+#include "support/GLWindow.h"
 #include "RuntimeTestSupport.h"
 #include "assets/CurrentPools.h"
 #include "assets/FrameBufferObject.h"

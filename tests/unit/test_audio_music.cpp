@@ -28,7 +28,7 @@ protected:
         Screen::lastError().clear();
         VRLShowcore::parameters = &parameters;
         // Two seconds: silence up to 1.5 s, then a sine at value 40 of 512 on the left, 80 on the right.
-        ASSERT_TRUE(writeFloatWav(temp.path("music.wav"), Rate, 2, 2 * Rate, [](int64_t i, int c) {
+        ASSERT_TRUE(writeFloatWav(temp.file("music.wav"), Rate, 2, 2 * Rate, [](int64_t i, int c) {
             return i < Rate * 3 / 2 ? 0.0 : sine(binHz(c == 0 ? 40 : 80), Rate, i);
         }));
     }
@@ -48,7 +48,7 @@ protected:
     }
 
     void useSound(const std::string& file, const std::string& play) {
-        setGroup("paths", {{"sound", temp.root() + "/"}});
+        setGroup("paths", {{"sound", temp.path.string() + "/"}});
         setGroup("sound", {{"file", file}, {"play", play}});
     }
 
@@ -72,7 +72,7 @@ protected:
         return ms;
     }
 
-    TempFolder temp;
+    TempDir temp{"audio"};
     ParameterGroupSet parameters;
     std::string message = "ResourceLoader : unknown";
     std::string log;
@@ -89,10 +89,10 @@ class MusicLoadFailure : public MusicTest, public ::testing::WithParamInterface<
 TEST_P(MusicLoadFailure, StopsWithTheFileLine) {
     const BadMusicCase c = GetParam();
     if (c.contents)
-        writeBytes(temp.path(c.file),
+        writeBytes(temp.file(c.file),
                    std::vector<char>(c.contents, c.contents + std::string(c.contents).size()));
     useSound(c.file, "1");
-    const std::string path = temp.root() + "/" + c.file;
+    const std::string path = temp.path.string() + "/" + c.file;
 
     EXPECT_FALSE(setup());
     EXPECT_EQ(log, "[Setting up sound]\nPlay : " + path + "\n");
@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MusicTest, PlayOneLoadsTheMusic) {
     useSound("music.wav", "1");
     EXPECT_TRUE(setup());
-    EXPECT_EQ(log, "[Setting up sound]\nPlay : " + temp.root() + "/music.wav\n");
+    EXPECT_EQ(log, "[Setting up sound]\nPlay : " + temp.path.string() + "/music.wav\n");
     EXPECT_EQ(message, "ResourceLoader : unknown");
     EXPECT_TRUE(Music::musicLoaded);
     ASSERT_NE(Music::musicSound, nullptr);
@@ -156,9 +156,9 @@ INSTANTIATE_TEST_SUITE_P(Settings, NoMusic,
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(MusicTest, NoPathsBlockLeavesTheFileNameAlone) {
-    setGroup("sound", {{"file", temp.path("music.wav")}, {"play", "1"}});
+    setGroup("sound", {{"file", temp.file("music.wav")}, {"play", "1"}});
     EXPECT_TRUE(setup());
-    EXPECT_EQ(log, "[Setting up sound]\nPlay : " + temp.path("music.wav") + "\n");
+    EXPECT_EQ(log, "[Setting up sound]\nPlay : " + temp.file("music.wav") + "\n");
     EXPECT_TRUE(Music::musicLoaded);
 }
 
@@ -243,8 +243,8 @@ TEST_F(MusicTest, OfflineRunsAreDeterministic) {
             Music::getSpectrum(Music::musicChannel, values.data(), 512, 0, audio::Window::Hamming);
             spectra.insert(spectra.end(), values.begin(), values.end());
         }
-        EXPECT_TRUE(Music::writeMusicWav(temp.path("span.wav"), 1000, 2500));
-        return std::make_pair(spectra, readBytes(temp.path("span.wav")));
+        EXPECT_TRUE(Music::writeMusicWav(temp.file("span.wav"), 1000, 2500));
+        return std::make_pair(spectra, readBytes(temp.file("span.wav")));
     };
     auto first = run();
     auto second = run();
@@ -256,7 +256,7 @@ TEST_F(MusicTest, OfflineRunsAreDeterministic) {
 }
 
 TEST_F(MusicTest, NoWavWithoutMusic) {
-    EXPECT_FALSE(Music::writeMusicWav(temp.path("none.wav"), 0, 1000));
+    EXPECT_FALSE(Music::writeMusicWav(temp.file("none.wav"), 0, 1000));
 }
 
 TEST_F(MusicTest, WithoutADeviceTheMusicStillLoadsAndSaysItIsSilent) {
@@ -272,7 +272,7 @@ TEST_F(MusicTest, WithoutADeviceTheMusicStillLoadsAndSaysItIsSilent) {
         unsetenv("SDL_AUDIODRIVER");
 
     EXPECT_TRUE(ok);
-    ASSERT_EQ(log.rfind("[Setting up sound]\nPlay : " + temp.path("music.wav") + "\nNo audio device (", 0),
+    ASSERT_EQ(log.rfind("[Setting up sound]\nPlay : " + temp.file("music.wav") + "\nNo audio device (", 0),
               0u)
         << log;
     EXPECT_NE(log.find("), the music plays silently\n"), std::string::npos);

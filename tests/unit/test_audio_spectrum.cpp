@@ -135,13 +135,13 @@ protected:
         return values;
     }
 
-    TempFolder temp;
+    TempDir temp{"audio"};
     audio::System system;
     uint64_t clock = 0;
 };
 
 TEST_F(ChannelSpectrum, StereoAnswersLeftAndRightApart) {
-    const std::string path = temp.path("stereo.wav");
+    const std::string path = temp.file("stereo.wav");
     ASSERT_TRUE(writeFloatWav(path, Rate, 2, Rate, [](int64_t i, int c) {
         return c == 0 ? sine(binHz(512, 20), Rate, i) : sine(binHz(512, 60), Rate, i, 0.5);
     }));
@@ -158,7 +158,7 @@ TEST_F(ChannelSpectrum, StereoAnswersLeftAndRightApart) {
 }
 
 TEST_F(ChannelSpectrum, MonoAnswersBothOffsets) {
-    const std::string path = temp.path("mono.wav");
+    const std::string path = temp.file("mono.wav");
     ASSERT_TRUE(
         writeFloatWav(path, Rate, 1, Rate, [](int64_t i, int) { return sine(binHz(512, 33), Rate, i); }));
     audio::ChannelHandle channel = play(path);
@@ -170,13 +170,13 @@ TEST_F(ChannelSpectrum, MonoAnswersBothOffsets) {
 }
 
 TEST_F(ChannelSpectrum, SilenceAndStoppedChannelsGiveZeros) {
-    const std::string path = temp.path("silence.wav");
+    const std::string path = temp.file("silence.wav");
     ASSERT_TRUE(writeFloatWav(path, Rate, 2, Rate, [](int64_t, int) { return 0.0; }));
     audio::ChannelHandle channel = play(path);
     std::vector<float> silent = spectrum(channel, 0);
     EXPECT_EQ(*std::max_element(silent.begin(), silent.end()), 0.0f);
 
-    const std::string tone = temp.path("tone.wav");
+    const std::string tone = temp.file("tone.wav");
     ASSERT_TRUE(writeFloatWav(tone, Rate, 2, Rate, [](int64_t i, int) { return sine(1000.0, Rate, i); }));
     audio::ChannelHandle playing = play(tone);
     std::vector<float> loud = spectrum(playing, 0);

@@ -31,8 +31,8 @@ class DecodeFormat : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(DecodeFormat, DecodesWhatItWasGiven) {
     const FormatCase c = GetParam();
-    TempFolder temp;
-    const std::string path = temp.path(c.name);
+    TempDir temp{"audio"};
+    const std::string path = temp.file(c.name);
     // Two seconds, left and right at different pitches.
     ASSERT_TRUE(writeSoundFile(path, c.format, c.rate, 2, 2 * c.rate, [&](int64_t i, int ch) {
         return sine(ch == 0 ? 440.0 : 1760.0, c.rate, i, 0.5);
@@ -110,11 +110,11 @@ class DecodeDamaged : public ::testing::TestWithParam<BadFileCase> {};
 
 TEST_P(DecodeDamaged, FailsCleanly) {
     const BadFileCase c = GetParam();
-    TempFolder temp;
-    const std::string good = temp.path("good.wav");
+    TempDir temp{"audio"};
+    const std::string good = temp.file("good.wav");
     ASSERT_TRUE(writeSoundFile(good, SF_FORMAT_WAV | SF_FORMAT_PCM_16, Rate, 2, Rate,
                                [](int64_t i, int) { return sine(440.0, Rate, i, 0.5); }));
-    const std::string bad = temp.path("bad.wav");
+    const std::string bad = temp.file("bad.wav");
     writeBytes(bad, c.damage(readBytes(good)));
 
     std::unique_ptr<audio::Sound> sound;
@@ -150,8 +150,8 @@ TEST(Decode, MissingFileIsNotFound) {
 }
 
 TEST(Decode, WildFloatSamplesAreTamed) {
-    TempFolder temp;
-    const std::string path = temp.path("wild.wav");
+    TempDir temp{"audio"};
+    const std::string path = temp.file("wild.wav");
     const double values[] = {1e30, -1e30, 0.5, 3.0, std::nan(""), HUGE_VAL};
     ASSERT_TRUE(writeFloatWav(path, 8000, 1, 6, [&](int64_t i, int) { return values[i]; }));
     std::unique_ptr<audio::Sound> sound;
@@ -177,7 +177,7 @@ protected:
         options.manualClock = true;
         ASSERT_EQ(system.init(2, options), audio::Result::Ok);
         ASSERT_EQ(system.clockMode(), audio::ClockMode::Manual);
-        const std::string path = temp.path("three-seconds.wav");
+        const std::string path = temp.file("three-seconds.wav");
         ASSERT_TRUE(
             writeFloatWav(path, Rate, 2, 3 * Rate, [](int64_t i, int) { return sine(440.0, Rate, i, 0.5); }));
         ASSERT_EQ(system.createSound(path, &sound), audio::Result::Ok);
@@ -195,7 +195,7 @@ protected:
         return answer;
     }
 
-    TempFolder temp;
+    TempDir temp{"audio"};
     audio::System system;
     audio::Sound* sound = nullptr;
 };
@@ -350,8 +350,8 @@ class DevicePlayback : public ::testing::TestWithParam<DeviceCase> {};
 TEST_P(DevicePlayback, PlaysAndSeeksInRealTime) {
     const DeviceCase c = GetParam();
     ScopedEnv driver("SDL_AUDIODRIVER", c.driver);
-    TempFolder temp;
-    const std::string path = temp.path("tone.wav");
+    TempDir temp{"audio"};
+    const std::string path = temp.file("tone.wav");
     ASSERT_TRUE(
         writeFloatWav(path, Rate, 1, 10 * Rate, [](int64_t i, int) { return sine(440.0, Rate, i, 0.25); }));
 
@@ -391,8 +391,8 @@ INSTANTIATE_TEST_SUITE_P(Drivers, DevicePlayback,
 // --- offline rendering ------------------------------------------------------------------------
 
 TEST(WavWriter, SameSpanGivesTheSameBytesAndTheRightSamples) {
-    TempFolder temp;
-    const std::string path = temp.path("source.wav");
+    TempDir temp{"audio"};
+    const std::string path = temp.file("source.wav");
     ASSERT_TRUE(writeFloatWav(path, Rate, 2, Rate, [](int64_t i, int c) {
         return c == 0 ? sine(440.0, Rate, i, 0.5) : (i % 100 < 50 ? 0.25 : -0.25);
     }));
@@ -401,14 +401,14 @@ TEST(WavWriter, SameSpanGivesTheSameBytesAndTheRightSamples) {
 
     // From 900 ms to 1100 ms: the last 100 ms of the sound and 100 ms of silence after it.
     const uint64_t from = sound->msToFrame(900), to = sound->msToFrame(1100);
-    ASSERT_EQ(audio::writeWav(*sound, from, to, temp.path("a.wav")), audio::Result::Ok);
-    ASSERT_EQ(audio::writeWav(*sound, from, to, temp.path("b.wav")), audio::Result::Ok);
-    std::vector<char> a = readBytes(temp.path("a.wav"));
+    ASSERT_EQ(audio::writeWav(*sound, from, to, temp.file("a.wav")), audio::Result::Ok);
+    ASSERT_EQ(audio::writeWav(*sound, from, to, temp.file("b.wav")), audio::Result::Ok);
+    std::vector<char> a = readBytes(temp.file("a.wav"));
     EXPECT_FALSE(a.empty());
-    EXPECT_EQ(a, readBytes(temp.path("b.wav")));
+    EXPECT_EQ(a, readBytes(temp.file("b.wav")));
 
     SF_INFO info{};
-    SNDFILE* file = sf_open(temp.path("a.wav").c_str(), SFM_READ, &info);
+    SNDFILE* file = sf_open(temp.file("a.wav").c_str(), SFM_READ, &info);
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(info.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
     EXPECT_EQ(info.channels, 2);
@@ -425,8 +425,8 @@ TEST(WavWriter, SameSpanGivesTheSameBytesAndTheRightSamples) {
                 << "frame " << frame << " channel " << c;
         }
     }
-    EXPECT_EQ(audio::writeWav(*sound, to, from, temp.path("c.wav")), audio::Result::InvalidParameter);
-    EXPECT_EQ(audio::writeWav(*sound, from, to, temp.path("no/such/folder.wav")), audio::Result::WriteFailed);
+    EXPECT_EQ(audio::writeWav(*sound, to, from, temp.file("c.wav")), audio::Result::InvalidParameter);
+    EXPECT_EQ(audio::writeWav(*sound, from, to, temp.file("no/such/folder.wav")), audio::Result::WriteFailed);
 }
 
 } // namespace

@@ -41,7 +41,7 @@ protected:
         if (IsSkipped())
             return;
         // Top row red, green; bottom row blue, white.
-        dir.writeImage("corners.png", 2, 2, 4,
+        writeImage(dir, "corners.png", 2, 2, 4,
                        {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255});
         auto textures = std::make_unique<DataTexturePool>();
         auto fbos = std::make_unique<DataFBOPool>();

@@ -6,7 +6,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "GLTestWindow.h"
+#include "support/GLWindow.h"
 #include "RuntimeTestSupport.h"
 #include "assets/CurrentPools.h"
 #include "assets/DataFBOPool.h"

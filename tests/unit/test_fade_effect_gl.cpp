@@ -6,7 +6,7 @@
 #include <string>
 #include <typeinfo>
 
-#include "GLTestWindow.h"
+#include "support/GLWindow.h"
 #include "assets/CurrentPools.h"
 #include "core/VRLShowcore.h"
 #include "effects/FadeEffect.h"

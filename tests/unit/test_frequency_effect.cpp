@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "AudioTestSupport.h"
-#include "GLTestWindow.h"
+#include "support/GLWindow.h"
 #include "RuntimeTestSupport.h"
 #include "assets/CurrentPools.h"
 #include "core/Music.h"
@@ -254,15 +254,15 @@ TEST_F(FrequencyEffectTest, ClosingLatchFlashesTheNotifiedEffect) {
 // The latch on real music: a 60 Hz thump of 100 ms on every beat at 120 BPM, heard frame by
 // frame at 60 frames per second on the offline clock.
 TEST_F(FrequencyEffectTest, ClosesOncePerBeatOfRealMusic) {
-    TempFolder temp;
-    ASSERT_TRUE(writeFloatWav(temp.path("beats.wav"), Rate, 2, 4 * Rate, [](int64_t i, int c) {
+    TempDir temp{"audio"};
+    ASSERT_TRUE(writeFloatWav(temp.file("beats.wav"), Rate, 2, 4 * Rate, [](int64_t i, int c) {
         const int64_t inBeat = i % (Rate / 2);
         const double thump = inBeat < Rate / 10 ? sine(60.0, Rate, inBeat, 0.9) : 0.0;
         return thump + sine(5000.0, Rate, i, c == 0 ? 0.1 : 0.3); // hiss outside the band
     }));
     ParameterGroupSet parameters;
     auto paths = std::make_unique<ParameterGroup>();
-    paths->set("sound", temp.root() + "/");
+    paths->set("sound", temp.path.string() + "/");
     parameters.insert("paths", std::move(paths));
     auto sound = std::make_unique<ParameterGroup>();
     sound->set("file", "beats.wav");

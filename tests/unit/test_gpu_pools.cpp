@@ -150,8 +150,8 @@ protected:
         pool = std::make_unique<DataTexturePool>();
         CurrentPools::textures = pool.get();
         VRLShowcore::progressBar = &bar;
-        dir.writeImage("rgb.png", 3, 2, 3, std::vector<uint8_t>(18, 40));
-        dir.writeImage("rgba.png", 4, 4, 4, std::vector<uint8_t>(64, 90));
+        writeImage(dir, "rgb.png", 3, 2, 3, std::vector<uint8_t>(18, 40));
+        writeImage(dir, "rgba.png", 4, 4, 4, std::vector<uint8_t>(64, 90));
     }
     void TearDown() override {
         CoutCapture quiet;

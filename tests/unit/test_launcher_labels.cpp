@@ -2,6 +2,9 @@
 // (layout, logo, callbacks). The dialog tests need an X display.
 #include <gtest/gtest.h>
 
+#include "support/Retry.h"
+#include "support/TempDir.h"
+
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
@@ -107,13 +110,12 @@ INSTANTIATE_TEST_SUITE_P(
 bool haveDisplay() {
     if (std::getenv("DISPLAY") == nullptr)
         return false;
-    // A busy X server refuses a connection now and then; the next attempt gets through.
-    for (int attempt = 0; attempt < 10; ++attempt)
-        if (Display* display = XOpenDisplay(nullptr)) {
+    return retryOnDisplay([] {
+        Display* display = XOpenDisplay(nullptr);
+        if (display)
             XCloseDisplay(display);
-            return true;
-        }
-    return false;
+        return display != nullptr;
+    });
 }
 
 std::string sourceLogo() {
@@ -233,14 +235,11 @@ struct BadLogoCase {
 class BadLogoTest : public VRLGuiTest, public ::testing::WithParamInterface<BadLogoCase> {};
 
 TEST_P(BadLogoTest, EmptyBoxAndOneLine) {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("showcore-logo-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    const std::string path = (dir / "guilogo.png").string();
+    TempDir dir("logo");
+    const std::string path = dir.file("guilogo.png");
     if (GetParam().content)
-        std::ofstream(path, std::ios::binary) << GetParam().content;
+        dir.write("guilogo.png", GetParam().content);
     auto gui = build(kModes, path);
-    std::filesystem::remove_all(dir);
 
     EXPECT_EQ(gui->logoBox()->image(), nullptr);
     const std::string line = "VRLGui: cannot load '" + path + "', showing no logo\n";

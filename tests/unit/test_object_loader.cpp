@@ -6,23 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "GLTestWindow.h"
+#include "support/GLWindow.h"
 #include "assets/FileReader.h"
 #include "assets/ObjectLoader.h"
 #include "assets/ObjectWriter.h"
 
 namespace {
-
-// SDL over X11 now and then fails to start right after the previous window closed; a
-// second try succeeds. Without a display every try fails and the test is skipped.
-bool openWindow(GLTestWindow& window) {
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        if (window.open(64, 64))
-            return true;
-        window.close();
-    }
-    return false;
-}
 
 // A small mesh with 3 position, 0 normal and 2 uv components per vertex.
 MeshRecord flatMesh(const std::string& name) {
@@ -222,7 +211,7 @@ class ObjectGLTest : public ObjectFileTest {
 protected:
     void SetUp() override {
         ObjectFileTest::SetUp();
-        if (!openWindow(window))
+        if (!window.open(64, 64))
             GTEST_SKIP() << "no display for a GL context";
     }
     GLTestWindow window;

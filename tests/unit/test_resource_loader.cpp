@@ -2,6 +2,8 @@
 // the effect phase, the report and the tear-down order.
 #include <gtest/gtest.h>
 
+#include "support/TempDir.h"
+
 #include <filesystem>
 #include <fstream>
 
@@ -29,20 +31,18 @@ protected:
         if (loader)
             loader->deletePools();
         loader.reset();
-        fs::remove_all(dir);
         VRLShowcore::resetShared();
         CurrentPools::reset();
     }
 
     std::string writeScript(const std::string& body) {
-        fs::create_directories(dir);
-        fs::path path = dir / "script.txt";
-        std::ofstream(path) << "{VRLDS1}\npaths {\n definition = " SHOWCORE_SOURCE_DIR "/resources/definitions/;\n}\n"
-                            << body;
-        return path.string();
+        temp.write("script.txt",
+                   "{VRLDS1}\npaths {\n definition = " SHOWCORE_SOURCE_DIR "/resources/definitions/;\n}\n" + body);
+        return temp.file("script.txt");
     }
 
-    fs::path dir = fs::temp_directory_path() / ("showcore-loader-" + std::to_string(::getpid()));
+    TempDir temp{"loader"};
+    const fs::path& dir = temp.path;
     std::unique_ptr<ResourceLoader> loader;
 };
 

@@ -38,7 +38,7 @@ class TextureGL : public GLTest {};
 
 TEST_F(TextureGL, RgbImageUploadsUnskewed) {
     TempDir dir;
-    dir.writeImage("rgb.png", 3, 2, 3, rgbTopFirst);
+    writeImage(dir, "rgb.png", 3, 2, 3, rgbTopFirst);
     std::unique_ptr<Texture> texture = loadTexture(dir.file("rgb.png"), GL_TEXTURE_2D, false);
     ASSERT_NE(texture, nullptr);
     EXPECT_NE(texture->id, 0u);
@@ -58,8 +58,8 @@ TEST_F(TextureGL, RgbImageUploadsUnskewed) {
 
 TEST_F(TextureGL, GreyAndGreyAlphaExpandToRgbAndRgba) {
     TempDir dir;
-    dir.writeImage("grey.png", 2, 1, 1, {10, 200});
-    dir.writeImage("greyalpha.png", 2, 1, 2, {10, 99, 200, 7});
+    writeImage(dir, "grey.png", 2, 1, 1, {10, 200});
+    writeImage(dir, "greyalpha.png", 2, 1, 2, {10, 99, 200, 7});
 
     std::unique_ptr<Texture> grey = loadTexture(dir.file("grey.png"), GL_TEXTURE_2D, false);
     ASSERT_NE(grey, nullptr);
@@ -77,7 +77,7 @@ TEST_F(TextureGL, GreyAndGreyAlphaExpandToRgbAndRgba) {
 TEST_F(TextureGL, MipmappedTextureHasChainAndBindsMipmapFilters) {
     TempDir dir;
     std::vector<uint8_t> pixels(8 * 4 * 4, 77);
-    dir.writeImage("mip.png", 8, 4, 4, pixels);
+    writeImage(dir, "mip.png", 8, 4, 4, pixels);
     std::unique_ptr<Texture> texture = loadTexture(dir.file("mip.png"), GL_TEXTURE_2D, true);
     ASSERT_NE(texture, nullptr);
     EXPECT_TRUE(texture->mipmapped);
@@ -125,7 +125,7 @@ TEST_F(TextureGL, PlainBindUsesTheRecordFilter) {
 
 TEST_F(TextureGL, OneDimensionalTargetTakesTheLongerSide) {
     TempDir dir;
-    dir.writeImage("line.png", 4, 1, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+    writeImage(dir, "line.png", 4, 1, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
     std::unique_ptr<Texture> texture = loadTexture(dir.file("line.png"), GL_TEXTURE_1D, false);
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->target, static_cast<uint32_t>(GL_TEXTURE_1D));
@@ -138,7 +138,7 @@ TEST_F(TextureGL, OneDimensionalTargetTakesTheLongerSide) {
 
 TEST_F(TextureGL, ThreeDimensionalTargetGetsANameOnly) {
     TempDir dir;
-    dir.writeImage("cube.png", 3, 2, 3, rgbTopFirst);
+    writeImage(dir, "cube.png", 3, 2, 3, rgbTopFirst);
     std::unique_ptr<Texture> texture = loadTexture(dir.file("cube.png"), GL_TEXTURE_3D, false);
     ASSERT_NE(texture, nullptr);
     EXPECT_NE(texture->id, 0u);
@@ -189,7 +189,7 @@ TEST_F(TextureGL, DestroyingTheRecordDeletesTheGLName) {
 TEST_F(TextureGL, DrawFullscreenShowsTheImageUprightAndRestoresState) {
     TempDir dir;
     // 2 x 2: top row red, green; bottom row blue, white.
-    dir.writeImage("quad.png", 2, 2, 3, {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255});
+    writeImage(dir, "quad.png", 2, 2, 3, {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255});
     std::unique_ptr<Texture> texture = loadTexture(dir.file("quad.png"), GL_TEXTURE_2D, false);
     ASSERT_NE(texture, nullptr);
     texture->filter = GL_NEAREST;

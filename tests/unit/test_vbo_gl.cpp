@@ -5,23 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "GLTestWindow.h"
+#include "support/GLWindow.h"
 #include "assets/Shader.h"
 #include "assets/Texture.h"
 #include "assets/VBO.h"
 
 namespace {
-
-// SDL over X11 now and then fails to start right after the previous window closed; a
-// second try succeeds. Without a display every try fails and the test is skipped.
-bool openWindow(GLTestWindow& window) {
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        if (window.open(64, 64))
-            return true;
-        window.close();
-    }
-    return false;
-}
 
 using ::testing::internal::CaptureStdout;
 using ::testing::internal::GetCapturedStdout;
@@ -78,7 +67,7 @@ TEST(Random, StaysWithin15Bits) {
 class VBOGLTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!openWindow(window))
+        if (!window.open(64, 64))
             GTEST_SKIP() << "no display for a GL context";
         glGetError();
     }

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/Retry.h"
+
 class GLTestWindow {
 public:
     GLTestWindow() = default;
@@ -14,24 +16,14 @@ public:
     GLTestWindow(const GLTestWindow&) = delete;
     GLTestWindow& operator=(const GLTestWindow&) = delete;
 
+    // Starts SDL's video and opens the window, with the retry policy of Retry.h.
     bool open(int width = 64, int height = 64) {
         if (std::getenv("DISPLAY") == nullptr)
             return false;
-        // A busy X server refuses a connection now and then (EAGAIN); the next attempt gets through.
-        for (int attempt = 0; attempt < 10 && !started; ++attempt)
-            started = SDL_Init(SDL_INIT_VIDEO) == 0;
-        if (!started)
-            return fail("SDL_Init");
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        if (SDL_SetVideoMode(width, height, 32, SDL_OPENGL) == nullptr)
-            return fail("SDL_SetVideoMode");
-        GLenum glew = glewInit();
-        if (glew != GLEW_OK) {
-            error = std::string("glewInit: ") + reinterpret_cast<const char*>(glewGetErrorString(glew));
-            return false;
-        }
-        glViewport(0, 0, width, height);
-        return true;
+        return retryOnDisplay([&] {
+            close();
+            return openOnce(width, height);
+        });
     }
 
     void close() {
@@ -48,6 +40,22 @@ public:
     std::string error = "no DISPLAY"; // why open() failed
 
 private:
+    bool openOnce(int width, int height) {
+        started = SDL_Init(SDL_INIT_VIDEO) == 0;
+        if (!started)
+            return fail("SDL_Init");
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        if (SDL_SetVideoMode(width, height, 32, SDL_OPENGL) == nullptr)
+            return fail("SDL_SetVideoMode");
+        GLenum glew = glewInit();
+        if (glew != GLEW_OK) {
+            error = std::string("glewInit: ") + reinterpret_cast<const char*>(glewGetErrorString(glew));
+            return false;
+        }
+        glViewport(0, 0, width, height);
+        return true;
+    }
+
     bool fail(const char* step) {
         error = std::string(step) + ": " + SDL_GetError();
         return false;

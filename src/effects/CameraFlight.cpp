@@ -1,0 +1,57 @@
+#include "effects/CameraFlight.h"
+
+#include <iostream>
+
+#include "assets/Camera.h"
+#include "assets/CurrentPools.h"
+#include "assets/DataAnimationPool.h"
+#include "core/VRLShowcore.h"
+#include "script/ParameterGroup.h"
+
+void CameraFlight::takePath(const std::string& pathName) {
+    DataAnimationPool* pool = CurrentPools::animations;
+    cameraAnimation = pool && pool->contains(pathName) ? pool->getAnimation(pathName) : nullptr;
+    if (cameraAnimation)
+        cameraAnimation->mode = Animation::Spline;
+    else
+        std::cout << "CameraFlight : no animation '" << pathName << "' in the animation pool" << std::endl;
+    // The replaced player is freed: nothing keeps a pointer to it.
+    cameraPlayer = std::make_unique<AnimationPlayer>(cameraAnimation);
+}
+
+void CameraFlight::init(const std::string& pathName) {
+    takePath(pathName);
+}
+
+void CameraFlight::update(uint32_t t) {
+    // Without a path there is nothing to fly along.
+    if (cameraRunning && cameraPlayer && cameraPlayer->animation)
+        cameraPlayer->update(t);
+}
+
+bool CameraFlight::callMethod(const std::string& method, ParameterGroup* group) {
+    if (method == "startCamera") {
+        VRLShowcore::cameraActive = true;
+        cameraRunning = true;
+        if (cameraPlayer && group) {
+            cameraPlayer->start = Timestamp(group->get("p1"));
+            cameraPlayer->end = Timestamp(group->get("p2"));
+        }
+        return true;
+    }
+    if (method == "resetCamera") {
+        cameraRunning = false;
+        VRLShowcore::cameraActive = false;
+        Camera::shared.pitch = 0.0f;
+        Camera::shared.yaw = 0.0f;
+        Camera::shared.speed = 0.0f;
+        Camera::shared.position = {0.0f, 0.0f, 0.0f};
+        return true;
+    }
+    if (method == "setCameraAnim") {
+        if (group)
+            takePath(group->get("p2"));
+        return true;
+    }
+    return false;
+}

@@ -7,18 +7,23 @@ FUZZ_SECONDS ?= 30
 # Leak checking of the sanitizer run: Mesa's driver is unloaded at SDL_Quit and leaves allocations
 # LeakSanitizer can no longer name, so CI runs without it; `make test-sanitize LEAKS=1` shows them.
 LEAKS ?= 0
+# CI builds with warnings as errors (WERROR=ON).
+WERROR ?= OFF
 XVFB = xvfb-run -a -s "-screen 0 1920x1080x24"
 TEST_ENV = env LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy
 
-.PHONY: all deps build test test-sanitize fuzz demo bench clean
+.PHONY: all deps build test test-sanitize fuzz demo bench format format-check clean
 
 all: build
 
-deps:
+# The package check runs once per build folder: its stamp is made when every package is there.
+deps: $(BUILD)/.deps-ok
+$(BUILD)/.deps-ok: scripts/install-deps
 	@bash scripts/install-deps
+	@mkdir -p $(BUILD) && touch $@
 
-$(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+$(BUILD)/CMakeCache.txt: | $(BUILD)/.deps-ok
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSHOWCORE_WERROR=$(WERROR)
 
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j$(JOBS)
@@ -27,14 +32,15 @@ test: build
 	$(TEST_ENV) $(XVFB) ctest --test-dir $(BUILD) --output-on-failure -j1
 
 test-sanitize: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSHOWCORE_SANITIZE=ON -DSHOWCORE_BENCH=OFF
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSHOWCORE_SANITIZE=ON -DSHOWCORE_BENCH=OFF \
+	    -DSHOWCORE_WERROR=$(WERROR)
 	cmake --build $(ASAN_BUILD) -j$(JOBS) --target unit_tests
 	$(TEST_ENV) ASAN_OPTIONS=detect_leaks=$(LEAKS) LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	    $(XVFB) $(ASAN_BUILD)/unit_tests
 
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	    -DSHOWCORE_FUZZ=ON -DSHOWCORE_TESTS=OFF -DSHOWCORE_BENCH=OFF
+	    -DSHOWCORE_FUZZ=ON -DSHOWCORE_TESTS=OFF -DSHOWCORE_BENCH=OFF -DSHOWCORE_WERROR=$(WERROR)
 	cmake --build $(FUZZ_BUILD) -j$(JOBS)
 	bash scripts/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
@@ -49,8 +55,18 @@ demo: build
 	    echo "Rendered the show to out/showcore.mp4"; \
 	fi
 
+# Every benchmark runs; the target fails when one of them fails.
 bench: build
-	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && $(TEST_ENV) $(XVFB) $$b; done
+	@status=0; for b in $(BUILD)/bench_*; do \
+	    [ -x "$$b" ] || continue; \
+	    $(TEST_ENV) $(XVFB) $$b || { echo "bench: $$b failed"; status=1; }; \
+	done; exit $$status
+
+SOURCES = $(shell git ls-files '*.cpp' '*.h')
+format:
+	clang-format -i $(SOURCES)
+format-check: deps
+	clang-format --dry-run -Werror $(SOURCES)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) out

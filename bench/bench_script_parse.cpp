@@ -8,10 +8,12 @@
 #include <string>
 
 #include "assets/DataPool.h"
+#include "core/ProgramState.h"
 #include "core/VRLShowcore.h"
 #include "runtime/DataEffectPool.h"
 #include "runtime/Event.h"
 #include "runtime/Timeline.h"
+#include "runtime/TimelineParser.h"
 #include "script/DemoScriptParser.h"
 #include "script/ParameterGroup.h"
 
@@ -81,30 +83,22 @@ std::string makeScript(int n) {
     return s;
 }
 
+// The event templates the timeline parser clones.
 class Registry {
 public:
-    Registry() {
-        auto templates = std::make_unique<DataEffectPool>();
-        templates->addEffect("BenchEffect", std::make_unique<BenchEffect>());
-        registry->addPool("effectTemplatePool", std::move(templates));
-        auto events = std::make_unique<DataEventPool>();
-        addStandardEventTemplates(*events);
-        registry->addPool("eventPool", std::move(events));
-        VRLShowcore::data = registry.get();
-    }
+    Registry() { addStandardEventTemplates(events); }
     ~Registry() {
-        QuietLog quiet; // disposal lines of the pools
-        VRLShowcore::resetShared();
-        registry.reset();
+        QuietLog quiet; // disposal lines of the pool
+        resetProgramState();
     }
 
-private:
-    std::unique_ptr<DataPoolRegistry> registry = std::make_unique<DataPoolRegistry>();
+    DataEventPool events;
 };
 
 std::unique_ptr<DemoScriptParser> makeParser(const std::string& script, bool useDefinitions) {
     auto parser = DemoScriptParser::fromText(script);
     parser->useDefinitions = useDefinitions;
+    parser->templateNames = {"BenchEffect"};
     parser->addDefinitionText("defs/BenchEffect.def", effectDefinition);
     for (const char* name : {"system", "screen", "sound"})
         parser->addDefinitionText(std::string("defs/") + name + ".def", "");
@@ -144,7 +138,7 @@ void BM_ParseTimeline(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        std::unique_ptr<Timeline> timeline = parser->parseTimeline();
+        std::unique_ptr<Timeline> timeline = TimelineParser(*parser, &registry.events).parse();
         if (!timeline)
             state.SkipWithError(parser->errorText.c_str());
         benchmark::DoNotOptimize(timeline.get());

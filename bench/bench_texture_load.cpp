@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "assets/FileReader.h"
 #include "assets/PngLoader.h"
 #include "assets/Texture.h"
+#include "base/FileReader.h"
 
 namespace {
 

@@ -9,8 +9,11 @@
 #include <sstream>
 #include <vector>
 
-#include "support/GLWindow.h"
+#include "assets/PolygonMesh.h"
 #include "assets/VBO.h"
+#include "assets/VBODynamic.h"
+#include "support/GLWindow.h"
+#include "support/StdoutCapture.h"
 
 namespace {
 
@@ -46,11 +49,8 @@ void writeColors(VBODynamic& buffer, float phase) {
 
 std::unique_ptr<VBODynamic> makeBuffer(int colorSize) {
     // The creation log is not part of what is measured.
-    std::ostringstream quiet;
-    std::streambuf* saved = std::cout.rdbuf(quiet.rdbuf());
-    auto buffer = std::make_unique<VBODynamic>(colorSize, 0, vertexCount, 0);
-    std::cout.rdbuf(saved);
-    return buffer;
+    CoutCapture quiet;
+    return std::make_unique<VBODynamic>(colorSize, 0, vertexCount, 0);
 }
 
 void perVertex(benchmark::State& state) {

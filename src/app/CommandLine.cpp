@@ -1,7 +1,7 @@
 #include "app/CommandLine.h"
 
-#include "script/TextUtils.h"
-#include "script/Timestamp.h"
+#include "base/TextUtils.h"
+#include "base/Timestamp.h"
 
 namespace {
 

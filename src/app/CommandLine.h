@@ -3,15 +3,15 @@
 #include <string>
 
 struct CommandLine {
-    std::string script;       // empty: the default script
-    bool window = false;      // --window[=WxH]
-    bool fullscreen = false;  // --fullscreen[=WxH]
-    int width = 0;            // WxH of --window or --fullscreen, 0 when not given
+    std::string script;      // empty: the default script
+    bool window = false;     // --window[=WxH]
+    bool fullscreen = false; // --fullscreen[=WxH]
+    int width = 0;           // WxH of --window or --fullscreen, 0 when not given
     int height = 0;
     bool check = false;
-    std::string start;        // --start=mm:ss:mmm, empty when not given
-    std::string stop;         // --stop=mm:ss:mmm
-    std::string capture;      // --capture=DIR or FILE.mp4/.mkv/.webm
+    std::string start;   // --start=mm:ss:mmm, empty when not given
+    std::string stop;    // --stop=mm:ss:mmm
+    std::string capture; // --capture=DIR or FILE.mp4/.mkv/.webm
     int fps = 60;
     bool help = false;
     bool version = false;

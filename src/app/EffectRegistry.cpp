@@ -1,12 +1,16 @@
 #include "app/EffectRegistry.h"
 
 #include "effects/BloomEffect.h"
+#include "effects/DisplayTexture.h"
+#include "effects/FadeEffect.h"
 #include "effects/FrequencyEffect.h"
 #include "runtime/DataEffectPool.h"
 
-// The classes of the show, in the order they are registered. Classes that are not part of
-// this build yet are simply absent; DisplayTexture and FadeEffect are built in.
+// Every effect class a demo script may name, by class name. The loader calls this when it creates
+// the template pool, so DisplayTexture and FadeEffect are there for every script.
 void registerEffectTemplates(DataEffectPool& templates) {
+    templates.addEffect("DisplayTexture", std::make_unique<DisplayTexture>());
+    templates.addEffect("FadeEffect", std::make_unique<FadeEffect>());
     templates.addEffect("FrequencyEffect", std::make_unique<FrequencyEffect>());
     templates.addEffect("BloomEffect", std::make_unique<BloomEffect>());
 }

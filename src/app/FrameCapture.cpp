@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include "assets/PngWriter.h"
+#include "base/TextUtils.h"
 #include "core/VRLShowcore.h"
-#include "script/TextUtils.h"
 
 namespace {
 int clockFps = 60;

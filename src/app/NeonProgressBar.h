@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "app/ProgressBar.h"
+#include "core/ProgressBar.h"
 
 class Texture;
 

@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "assets/PngLoader.h"
-#include "script/TextUtils.h"
+#include "base/TextUtils.h"
 
 const char* const VRLGui::title = "Vorlane Showcore v.1.0";
 const char* const VRLGui::logoPath = "resources/graphics/guilogo.png";

@@ -10,7 +10,6 @@
 #include "app/FrameCapture.h"
 #include "app/NeonProgressBar.h"
 #include "app/VRLGui.h"
-#include "assets/CurrentPools.h"
 #include "core/Music.h"
 #include "core/ScreenSettings.h"
 #include "core/VRLShowcore.h"
@@ -54,15 +53,13 @@ int runDemo(const CommandLine& options, const char* programName) {
     std::vector<std::string> args = {programName};
     if (!options.script.empty())
         args.push_back(options.script);
-    VRLShowcore showcore(args);
+    VRLShowcore showcore(args, registerEffectTemplates);
     if (!options.start.empty())
         showcore.setSystemOverride("start", options.start);
     if (!options.stop.empty())
         showcore.setSystemOverride("stop", options.stop);
     if (!options.check)
         VRLShowcore::progressBar = new NeonProgressBar();
-    if (CurrentPools::effectTemplates)
-        registerEffectTemplates(*CurrentPools::effectTemplates);
 
     if (options.check) {
         showcore.check();

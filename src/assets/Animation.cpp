@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "assets/Camera.h"
-#include "assets/FileReader.h"
-#include "script/TextUtils.h"
+#include "base/FileReader.h"
+#include "base/TextUtils.h"
 
 namespace {
 
@@ -89,10 +89,17 @@ std::unique_ptr<Animation> AnimationLoader::fail(const std::string& reason) {
     return nullptr;
 }
 
+std::string AnimationLoader::notFoundText(const std::string& path) {
+    return loadError + ("File '" + path + "' not found!\n");
+}
+
 std::unique_ptr<Animation> AnimationLoader::load() {
     FileReader reader(path);
-    if (!reader.opened)
-        return fail("File '" + path + "' not found!\n");
+    if (!reader.opened) {
+        message = notFoundText(path);
+        loaded = false;
+        return nullptr;
+    }
     return parse(bytesToString(reader.bytes));
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "script/Timestamp.h"
+#include "base/Timestamp.h"
 
 struct Keyframe {
     float x = 0.0f;
@@ -33,6 +33,8 @@ class AnimationLoader {
 public:
     explicit AnimationLoader(const std::string& path) : path(path) {}
 
+    // The message when the file cannot be opened.
+    static std::string notFoundText(const std::string& path);
     // Reads the file at `path`; null with `message` set when it fails.
     std::unique_ptr<Animation> load();
     // The same from text already in memory.

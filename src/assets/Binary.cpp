@@ -1,7 +1,7 @@
 #include "assets/Binary.h"
 
-#include "assets/FileReader.h"
-#include "script/TextUtils.h"
+#include "base/FileReader.h"
+#include "base/TextUtils.h"
 
 const float* Binary::asFloats() {
     if (!floats) {

@@ -5,26 +5,17 @@
 #include <string>
 
 #include "assets/Animation.h"
-#include "assets/DataPool.h"
+#include "assets/NamedPool.h"
 
-class DataAnimationPool : public DataPool {
+class DataAnimationPool : public NamedPool<Animation> {
 public:
-    DataAnimationPool() = default;
-    ~DataAnimationPool() override;
+    DataAnimationPool() : NamedPool(PoolWords{"[Dispose animationPool]"}) {}
 
-    int size() const override { return animationCount; }
     std::string toString() const override;
 
-    bool contains(const std::string& name) const { return animations.count(name) != 0; }
     // Takes ownership; an animation already held under the name is destroyed.
-    void addAnimation(const std::string& name, std::unique_ptr<Animation> animation);
-    Animation* getAnimation(const std::string& name) const;
-
-private:
-    std::map<std::string, std::unique_ptr<Animation>> animations;
-    int animationCount = 0;
+    void addAnimation(const std::string& name, std::unique_ptr<Animation> animation) {
+        add(name, std::move(animation));
+    }
+    Animation* getAnimation(const std::string& name) const { return find(name); }
 };
-
-// The animation loading phase: reads the "animation" block of the system parameters into
-// CurrentPools::animations. On failure the message holds the error text.
-bool loadAnimationPhase(std::string& message);

@@ -4,27 +4,19 @@
 #include <memory>
 #include <string>
 
-#include "assets/DataPool.h"
 #include "assets/FrameBufferObject.h"
+#include "assets/NamedPool.h"
 
-class DataFBOPool : public DataPool {
+class DataFBOPool : public NamedPool<FrameBufferObject> {
 public:
-    DataFBOPool() = default;
-    ~DataFBOPool() override;
+    DataFBOPool() : NamedPool(PoolWords{nullptr, "", "", false, true}) {}
 
-    int size() const override { return static_cast<int>(fbos.size()); }
     std::string toString() const override;
 
-    bool contains(const std::string& name) const { return fbos.count(name) != 0; }
     // Takes ownership; an object already held under the name is destroyed.
-    void addFBO(const std::string& name, std::unique_ptr<FrameBufferObject> fbo);
+    void addFBO(const std::string& name, std::unique_ptr<FrameBufferObject> fbo) {
+        add(name, std::move(fbo));
+    }
     // Prints a line and returns null when the name is unknown.
     FrameBufferObject* getFBO(const std::string& name);
-
-private:
-    std::map<std::string, std::unique_ptr<FrameBufferObject>> fbos;
 };
-
-// The framebuffer loading phase: reads the "framebuffers" block of the system parameters
-// into CurrentPools::fbos. On failure the message holds the error text.
-bool createFramebufferPhase(std::string& message);

@@ -4,25 +4,18 @@
 #include <memory>
 #include <string>
 
-#include "assets/DataPool.h"
+#include "assets/NamedPool.h"
 #include "assets/Object3D.h"
 
-class DataObjectPool : public DataPool {
+class DataObjectPool : public NamedPool<Object3D> {
 public:
-    DataObjectPool() = default;
-    ~DataObjectPool() override;
+    DataObjectPool() : NamedPool(PoolWords{"[Dispose objectPool]"}) {}
 
     std::string toString() const override;
 
-    bool contains(const std::string& name) const { return objects.count(name) != 0; }
     // Takes ownership; an object already held under the name is destroyed.
-    void addObject(const std::string& name, std::unique_ptr<Object3D> object);
-    Object3D* getObject(const std::string& name) const;
-
-private:
-    std::map<std::string, std::unique_ptr<Object3D>> objects;
+    void addObject(const std::string& name, std::unique_ptr<Object3D> object) {
+        add(name, std::move(object));
+    }
+    Object3D* getObject(const std::string& name) const { return find(name); }
 };
-
-// The 3D-object loading phase: reads the "objects" block of the system parameters into
-// CurrentPools::objects. On failure the message holds the error text.
-bool loadObjectPhase(std::string& message);

@@ -1,6 +1,6 @@
 #include "assets/DataPool.h"
 
-#include "script/TextUtils.h"
+#include "base/TextUtils.h"
 
 std::string DataPool::toString() const {
     return "DataPool { size = " + intToString(count) + " }\n";

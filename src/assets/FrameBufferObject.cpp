@@ -5,13 +5,18 @@
 #include <deque>
 #include <iostream>
 
+#include "assets/ScreenSpace.h"
 #include "assets/Texture.h"
-#include "core/Screen.h"
-#include "script/TextUtils.h"
+#include "base/TextUtils.h"
 
 namespace {
 // Deeper nesting than this is almost certainly a missing unbind.
 constexpr size_t stackWarningDepth = 16;
+
+FBOBindStack::ScreenReturn screenReturn = nullptr;
+// The framebuffer that was bound when the stack was empty: the window's, which is not always 0
+// (a compatibility layer may draw the window through a framebuffer of its own).
+GLint screenFramebuffer = 0;
 
 std::deque<FrameBufferObject*>& bindStack() {
     static std::deque<FrameBufferObject*> stack;
@@ -27,8 +32,13 @@ FrameBufferObject* FBOBindStack::top() {
     return bindStack().empty() ? nullptr : bindStack().back();
 }
 
+void FBOBindStack::setScreenReturn(ScreenReturn hook) {
+    screenReturn = hook;
+}
+
 void FBOBindStack::reset() {
     bindStack().clear();
+    screenReturn = nullptr;
 }
 
 FrameBufferObject::FrameBufferObject(int w, int h, bool depth, bool stencil)
@@ -38,6 +48,8 @@ FrameBufferObject::FrameBufferObject(int w, int h, bool depth, bool stencil)
     if (hasDepth)
         glGenRenderbuffersEXT(1, &depthBuffer);
 
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &previous);
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer);
     glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, colorTexture->id,
                               0);
@@ -49,7 +61,7 @@ FrameBufferObject::FrameBufferObject(int w, int h, bool depth, bool stencil)
         glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, 0);
     }
     checkStatus();
-    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, static_cast<GLuint>(previous));
 }
 
 FrameBufferObject::~FrameBufferObject() {
@@ -102,6 +114,8 @@ void FrameBufferObject::bind() {
     if (!complete)
         return;
     auto& stack = bindStack();
+    if (stack.empty())
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &screenFramebuffer);
     stack.push_back(this);
     if (stack.size() > stackWarningDepth)
         std::cout << "FBO: Overflow? " << stack.size() << " in stack" << std::endl;
@@ -127,9 +141,9 @@ void FrameBufferObject::unbind() {
         glViewport(0, 0, below->width, below->height);
         return;
     }
-    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-    if (Screen::settings())
-        Screen::applyViewport();
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, static_cast<GLuint>(screenFramebuffer));
+    if (screenReturn)
+        screenReturn();
 }
 
 void FrameBufferObject::drawTexture(float halfSize) {
@@ -137,34 +151,26 @@ void FrameBufferObject::drawTexture(float halfSize) {
         return;
     GLint matrixMode = GL_MODELVIEW;
     glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
+    {
+        ScreenSpaceGuard screenSpace;
 
-    colorTexture->bind();
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    const float h = halfSize;
-    glBegin(GL_QUADS);
-    glTexCoord2f(0.0f, 0.0f);
-    glVertex2f(-h, -h);
-    glTexCoord2f(1.0f, 0.0f);
-    glVertex2f(h, -h);
-    glTexCoord2f(1.0f, 1.0f);
-    glVertex2f(h, h);
-    glTexCoord2f(0.0f, 1.0f);
-    glVertex2f(-h, h);
-    glEnd();
-    glBindTexture(colorTexture->target, 0);
-    glDisable(colorTexture->target);
-
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
+        colorTexture->bind();
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        const float h = halfSize;
+        glBegin(GL_QUADS);
+        glTexCoord2f(0.0f, 0.0f);
+        glVertex2f(-h, -h);
+        glTexCoord2f(1.0f, 0.0f);
+        glVertex2f(h, -h);
+        glTexCoord2f(1.0f, 1.0f);
+        glVertex2f(h, h);
+        glTexCoord2f(0.0f, 1.0f);
+        glVertex2f(-h, h);
+        glEnd();
+        glBindTexture(colorTexture->target, 0);
+        glDisable(colorTexture->target);
+    }
     glMatrixMode(static_cast<GLenum>(matrixMode));
 }
 

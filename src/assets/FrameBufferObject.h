@@ -46,4 +46,8 @@ int depth();
 FrameBufferObject* top();
 // Empties the stack without touching GL (tests, shutdown).
 void reset();
+// What unbinding the last framebuffer does after binding the screen again (the screen's letterbox
+// viewport, installed by the screen set-up); none by default.
+using ScreenReturn = void (*)();
+void setScreenReturn(ScreenReturn hook);
 } // namespace FBOBindStack

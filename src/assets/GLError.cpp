@@ -5,18 +5,21 @@
 
 #include <iostream>
 
-#include "core/VRLShowcore.h"
-#include "runtime/ActionPool.h"
-
 namespace {
 // Without a current context glGetError may report the same error for ever; a real queue
 // holds at most one flag per error code, so this bound is never reached otherwise.
 constexpr int maxReportedErrors = 64;
 
+GLErrorReport errorReport = nullptr;
+
 const char* errorText(GLenum code) {
     return reinterpret_cast<const char*>(gluErrorString(code));
 }
 } // namespace
+
+void setGLErrorReport(GLErrorReport report) {
+    errorReport = report;
+}
 
 bool checkGLError(const std::string& location) {
     GLenum code = glGetError();
@@ -30,8 +33,8 @@ bool checkGLError(const std::string& location) {
             std::cout << "[GL_ERROR CODE UNKNOWN]" << std::endl;
         code = glGetError();
     }
-    if (VRLShowcore::action)
-        std::cout << VRLShowcore::action->toString() << std::flush; // the dump ends in its own line end
+    if (errorReport)
+        std::cout << errorReport() << std::flush; // the report ends in its own line end
     return false;
 }
 

@@ -1,6 +1,6 @@
 #include "assets/ObjectLoader.h"
 
-#include "assets/FileReader.h"
+#include "base/FileReader.h"
 
 namespace {
 
@@ -38,11 +38,15 @@ bool ObjectLoader::failMesh(int index, const std::string& name, const std::strin
     return fail("mesh " + text(index) + " '" + name + "': " + problem);
 }
 
+std::string ObjectLoader::notFoundText(const std::string& path) {
+    return "Object '" + path + "' not found";
+}
+
 std::unique_ptr<Object3D> ObjectLoader::load() {
     object->root = std::make_unique<SceneNode>();
     FileReader reader(path);
     if (!reader.opened) {
-        message = "Object '" + path + "' not found";
+        message = notFoundText(path);
         loaded = false;
         return nullptr;
     }

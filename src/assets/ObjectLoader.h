@@ -36,6 +36,8 @@ public:
 
     // Reads and checks the file, then uploads its meshes (needs a GL context). Null with
     // `message` set when the file is missing, short or inconsistent.
+    // The message when the file cannot be opened.
+    static std::string notFoundText(const std::string& path);
     std::unique_ptr<Object3D> load();
 
     // Takes the file apart into `meshes` without any GL; false with `message` set when

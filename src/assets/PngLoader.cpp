@@ -6,7 +6,7 @@
 #include <cstring>
 #include <iostream>
 
-#include "assets/FileReader.h"
+#include "base/FileReader.h"
 
 namespace {
 

@@ -11,8 +11,8 @@ struct FileCloser {
 };
 } // namespace
 
-bool writePng(const std::string& path, int width, int height, int channels, const std::vector<uint8_t>& pixels,
-              std::string& error) {
+bool writePng(const std::string& path, int width, int height, int channels,
+              const std::vector<uint8_t>& pixels, std::string& error) {
     static const int colourTypes[5] = {0, PNG_COLOR_TYPE_GRAY, PNG_COLOR_TYPE_GRAY_ALPHA, PNG_COLOR_TYPE_RGB,
                                        PNG_COLOR_TYPE_RGB_ALPHA};
     if (width <= 0 || height <= 0 || channels < 1 || channels > 4 ||

@@ -5,7 +5,7 @@
 #include <iostream>
 #include <vector>
 
-#include "script/TextUtils.h"
+#include "base/TextUtils.h"
 
 Shader::~Shader() {
     // Names are only non-zero when GL was up when they were made.

@@ -5,8 +5,9 @@
 
 #include "assets/GLError.h"
 #include "assets/PngLoader.h"
+#include "assets/ScreenSpace.h"
 #include "assets/Shader.h"
-#include "script/TextUtils.h"
+#include "base/TextUtils.h"
 
 Texture::Texture() : target(GL_TEXTURE_2D), filter(GL_LINEAR), wrap(GL_REPEAT) {}
 
@@ -46,12 +47,7 @@ void Texture::bindSampler1(Shader* shader, const std::string& samplerName) {
 }
 
 void Texture::drawFullscreen() {
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
+    ScreenSpaceGuard screenSpace;
     bind();
     glBegin(GL_QUADS);
     glTexCoord2f(0.0f, 1.0f);
@@ -65,10 +61,6 @@ void Texture::drawFullscreen() {
     glEnd();
     glBindTexture(target, 0);
     glDisable(target);
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
 }
 
 std::string Texture::toString() const {

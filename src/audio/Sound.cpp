@@ -5,8 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-
-#include "assets/FileReader.h"
+#include <filesystem>
 
 namespace audio {
 
@@ -66,25 +65,81 @@ struct SndfileCloser {
 };
 using SndfileHandle = std::unique_ptr<SNDFILE, SndfileCloser>;
 
-uint32_t readLe32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+// Bytes per frame of the plain sample formats; 0 for compressed ones.
+int bytesPerFrame(const SF_INFO& info) {
+    switch (info.format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+        return info.channels;
+    case SF_FORMAT_PCM_16:
+        return 2 * info.channels;
+    case SF_FORMAT_PCM_24:
+        return 3 * info.channels;
+    case SF_FORMAT_PCM_32:
+    case SF_FORMAT_FLOAT:
+        return 4 * info.channels;
+    case SF_FORMAT_DOUBLE:
+        return 8 * info.channels;
+    default:
+        return 0;
+    }
 }
 
 // libsndfile quietly shortens a WAV file whose data chunk runs past the end of the file;
 // such a file was cut off, and playing half a song is not what the author asked for.
-bool truncatedWav(const uint8_t* bytes, size_t size) {
-    if (size < 12 || std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "WAVE", 4) != 0)
+bool truncatedWav(SNDFILE* file, const SF_INFO& info) {
+    const int frameBytes = bytesPerFrame(info);
+    if ((info.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_WAV || frameBytes == 0)
         return false;
-    size_t at = 12;
-    while (at + 8 <= size) {
-        const uint32_t length = readLe32(bytes + at + 4);
-        if (std::memcmp(bytes + at, "data", 4) == 0)
-            // 0 and 0xFFFFFFFF are what streaming writers leave when they never came back to the header.
-            return length != 0 && length != 0xFFFFFFFFu && length > size - (at + 8);
-        at += 8 + static_cast<size_t>(length) + (length & 1u);
+    SF_CHUNK_INFO chunk{};
+    std::strcpy(chunk.id, "data");
+    chunk.id_size = 4;
+    SF_CHUNK_ITERATOR* it = sf_get_chunk_iterator(file, &chunk);
+    if (it == nullptr || sf_get_chunk_size(it, &chunk) != SF_ERR_NO_ERROR)
+        return false;
+    // 0 and 0xFFFFFFFF are what streaming writers leave when they never came back to the header.
+    if (chunk.datalen == 0 || chunk.datalen == 0xFFFFFFFFu)
+        return false;
+    return static_cast<sf_count_t>(chunk.datalen / static_cast<unsigned>(frameBytes)) > info.frames;
+}
+
+// Decodes an opened file; sizeHint (the byte size, 0 when unknown) limits the up-front reservation.
+Result decodeOpened(SNDFILE* file, const SF_INFO& info, uint64_t sizeHint, std::unique_ptr<Sound>& out) {
+    if (info.channels < 1 || info.channels > MaxChannels || info.samplerate < 1000 ||
+        info.samplerate > 384000 || truncatedWav(file, info))
+        return Result::BadFormat;
+
+    const size_t channels = static_cast<size_t>(info.channels);
+    std::vector<float> samples;
+    // The header's length is only a hint: a damaged file may claim anything. Real files hold
+    // far fewer than 32 samples per byte, so a larger claim reserves nothing up front.
+    if (info.frames > 0 && static_cast<uint64_t>(info.frames) * channels <= MaxSamples &&
+        static_cast<uint64_t>(info.frames) * channels <= sizeHint * 32u)
+        samples.reserve(static_cast<size_t>(info.frames) * channels);
+
+    std::vector<float> chunk(ChunkFrames * channels);
+    for (;;) {
+        sf_count_t got = sf_readf_float(file, chunk.data(), ChunkFrames);
+        if (got <= 0)
+            break;
+        if (samples.size() + static_cast<size_t>(got) * channels > MaxSamples)
+            return Result::TooLong;
+        samples.insert(samples.end(), chunk.begin(),
+                       chunk.begin() + static_cast<std::ptrdiff_t>(got * info.channels));
     }
-    return false;
+    if (sf_error(file) != SF_ERR_NO_ERROR)
+        return Result::BadFormat;
+    const uint64_t decoded = samples.size() / channels;
+    // Fewer frames than the header promised means the file was cut short.
+    if (decoded == 0 || (info.frames > 0 && decoded < static_cast<uint64_t>(info.frames)))
+        return Result::BadFormat;
+    // A float file may hold anything: non-finite or absurdly large samples would overflow the
+    // mixer and the spectrum. Real music stays well inside four times full scale.
+    for (float& s : samples)
+        s = std::isfinite(s) ? std::clamp(s, -SampleLimit, SampleLimit) : 0.0f;
+
+    out = std::make_unique<Sound>(info.channels, info.samplerate, std::move(samples));
+    return Result::Ok;
 }
 
 } // namespace
@@ -106,58 +161,30 @@ float Sound::sample(int64_t frame, int channel) const {
 
 Result decodeSound(const uint8_t* bytes, size_t size, std::unique_ptr<Sound>& out) {
     out.reset();
-    if (bytes == nullptr || size == 0 || truncatedWav(bytes, size))
+    if (bytes == nullptr || size == 0)
         return Result::BadFormat;
-
     MemoryStream stream{bytes, static_cast<sf_count_t>(size), 0};
     SF_VIRTUAL_IO io{streamLength, streamSeek, streamRead, streamWrite, streamTell};
     SF_INFO info{};
     SndfileHandle file(sf_open_virtual(&io, SFM_READ, &info, &stream));
     if (!file)
         return Result::BadFormat;
-    if (info.channels < 1 || info.channels > MaxChannels || info.samplerate < 1000 ||
-        info.samplerate > 384000)
-        return Result::BadFormat;
-
-    const size_t channels = static_cast<size_t>(info.channels);
-    std::vector<float> samples;
-    // The header's length is only a hint: a damaged file may claim anything. Real files hold
-    // far fewer than 32 samples per byte, so a larger claim reserves nothing up front.
-    if (info.frames > 0 && static_cast<uint64_t>(info.frames) * channels <= MaxSamples &&
-        static_cast<uint64_t>(info.frames) * channels <= static_cast<uint64_t>(size) * 32u)
-        samples.reserve(static_cast<size_t>(info.frames) * channels);
-
-    std::vector<float> chunk(ChunkFrames * channels);
-    for (;;) {
-        sf_count_t got = sf_readf_float(file.get(), chunk.data(), ChunkFrames);
-        if (got <= 0)
-            break;
-        if (samples.size() + static_cast<size_t>(got) * channels > MaxSamples)
-            return Result::TooLong;
-        samples.insert(samples.end(), chunk.begin(),
-                       chunk.begin() + static_cast<std::ptrdiff_t>(got * info.channels));
-    }
-    if (sf_error(file.get()) != SF_ERR_NO_ERROR)
-        return Result::BadFormat;
-    const uint64_t decoded = samples.size() / channels;
-    // Fewer frames than the header promised means the file was cut short.
-    if (decoded == 0 || (info.frames > 0 && decoded < static_cast<uint64_t>(info.frames)))
-        return Result::BadFormat;
-    // A float file may hold anything: non-finite or absurdly large samples would overflow the
-    // mixer and the spectrum. Real music stays well inside four times full scale.
-    for (float& s : samples)
-        s = std::isfinite(s) ? std::clamp(s, -SampleLimit, SampleLimit) : 0.0f;
-
-    out = std::make_unique<Sound>(info.channels, info.samplerate, std::move(samples));
-    return Result::Ok;
+    return decodeOpened(file.get(), info, size, out);
 }
 
 Result decodeSoundFile(const std::string& path, std::unique_ptr<Sound>& out) {
     out.reset();
-    FileReader reader(path);
-    if (!reader.opened)
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
         return Result::FileNotFound;
-    return decodeSound(reader.bytes.data(), reader.bytes.size(), out);
+    const uint64_t size = std::filesystem::file_size(path, error);
+    if (error || size == 0)
+        return size == 0 && !error ? Result::BadFormat : Result::FileNotFound;
+    SF_INFO info{};
+    SndfileHandle file(sf_open(path.c_str(), SFM_READ, &info));
+    if (!file)
+        return Result::BadFormat;
+    return decodeOpened(file.get(), info, size, out);
 }
 
 Result writeWav(const Sound& sound, uint64_t fromFrame, uint64_t toFrame, const std::string& path) {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <iostream>
 
-#include "app/ProgressBar.h"
+#include "core/ProgressBar.h"
 #include "core/Screen.h"
-#include "core/VRLShowcore.h"
+#include "runtime/DemoState.h"
 #include "script/ParameterGroup.h"
 
 namespace Music {
@@ -26,7 +26,7 @@ void releaseAll() {
 }
 
 std::string entry(const char* group, const char* name) {
-    ParameterGroupSet* set = VRLShowcore::parameters;
+    ParameterGroupSet* set = DemoState::shared.parameters;
     ParameterGroup* g = set ? set->get(group) : nullptr;
     return g ? g->get(name) : std::string();
 }
@@ -42,13 +42,17 @@ void setOffline(bool on) {
     offline = on;
 }
 
+std::string soundMissingText(const std::string& path) {
+    return "Failed to load sound!\nFile : '" + path + "'";
+}
+
 bool setupSound(std::string& message) {
     std::cout << "[Setting up sound]" << std::endl;
     const std::string path = entry("paths", "sound") + entry("sound", "file");
     if (entry("sound", "play") == "1") {
         std::cout << "Play : " << path << std::endl;
         if (!loadMusic(path)) {
-            message = "Failed to load sound!\nFile : '" + path + "'";
+            message = soundMissingText(path);
             return false;
         }
     }
@@ -133,7 +137,7 @@ void updateMusic() {
     if (!musicSystem)
         return;
     if (offline)
-        musicSystem->setClock(VRLShowcore::currentTicks - VRLShowcore::startTicks);
+        musicSystem->setClock(DemoState::shared.currentTicks - DemoState::shared.startTicks);
     musicSystem->update();
 }
 

@@ -2,7 +2,6 @@
 
 #include <iostream>
 
-#include "app/ProgressBar.h"
 #include "assets/CurrentPools.h"
 #include "assets/DataAnimationPool.h"
 #include "assets/DataBinaryPool.h"
@@ -10,28 +9,38 @@
 #include "assets/DataObjectPool.h"
 #include "assets/DataShaderPool.h"
 #include "assets/DataTexturePool.h"
-#include "assets/FileReader.h"
+#include "base/FileReader.h"
+#include "base/TextUtils.h"
+#include "base/Timestamp.h"
+#include "core/LoadPhases.h"
 #include "core/Music.h"
+#include "core/ProgressBar.h"
 #include "core/Screen.h"
-#include "core/VRLShowcore.h"
-#include "effects/DisplayTexture.h"
-#include "effects/FadeEffect.h"
 #include "runtime/ActionPool.h"
 #include "runtime/DataEffectPool.h"
+#include "runtime/DemoState.h"
 #include "runtime/Event.h"
 #include "runtime/Timeline.h"
+#include "runtime/TimelineParser.h"
 #include "script/DemoScriptParser.h"
 #include "script/ParameterGroup.h"
-#include "script/TextUtils.h"
-#include "script/Timestamp.h"
 
-ResourceLoader::ResourceLoader(const std::string& path) : scriptPath(path) {}
+ResourceLoader::ResourceLoader(const std::string& path, EffectRegistration registerEffects)
+    : scriptPath(path), registerEffects(registerEffects) {}
 
 ResourceLoader::~ResourceLoader() = default;
 
+std::vector<std::string> ResourceLoader::templateNames() {
+    std::vector<std::string> names;
+    const DataEffectPool* templates = CurrentPools::effectTemplates;
+    for (int i = 0; templates && i < templates->size(); ++i)
+        names.push_back(templates->keyAt(i));
+    return names;
+}
+
 bool ResourceLoader::createPools() {
     std::cout << "[Creating DataPools]" << std::endl;
-    VRLShowcore::data = new DataPoolRegistry();
+    DemoState::shared.data = new DataPoolRegistry();
 
     auto objects = std::make_unique<DataObjectPool>();
     auto textures = std::make_unique<DataTexturePool>();
@@ -53,21 +62,21 @@ bool ResourceLoader::createPools() {
     CurrentPools::fbos = fbos.get();
 
     std::cout << "[Creating Pool objects]" << std::endl;
-    DataPoolRegistry& registry = *VRLShowcore::data;
+    DataPoolRegistry& registry = *DemoState::shared.data;
     registry.addPool("objectPool", std::move(objects));
     registry.addPool("texturePool", std::move(textures));
     registry.addPool("animationPool", std::move(animations));
     registry.addPool("effectTemplatePool", std::move(templates));
     registry.addPool("effectPool", std::move(instances));
     registry.addPool("binaryPool", std::move(binaries));
-    VRLShowcore::action = new ActionPool();
+    DemoState::shared.action = new ActionPool();
     registry.addPool("eventPool", std::move(events));
     registry.addPool("shaderPool", std::move(shaders));
     registry.addPool("fboPool", std::move(fbos));
 
     std::cout << "[Adding effect templates]" << std::endl;
-    CurrentPools::effectTemplates->addEffect("DisplayTexture", std::make_unique<DisplayTexture>());
-    CurrentPools::effectTemplates->addEffect("FadeEffect", std::make_unique<FadeEffect>());
+    if (registerEffects)
+        registerEffects(*CurrentPools::effectTemplates);
 
     std::cout << "[Adding event templates]" << std::endl;
     addStandardEventTemplates(*CurrentPools::events);
@@ -79,6 +88,7 @@ bool ResourceLoader::parseScript() {
     parser = std::make_unique<DemoScriptParser>(scriptPath);
     std::cout << "[Parsing defaults]" << std::endl;
     parser->useDefinitions = true;
+    parser->templateNames = templateNames();
     std::cout << "[Parsing demoscript]" << std::endl;
     parser->parse();
     if (!parser->ok) {
@@ -86,19 +96,19 @@ bool ResourceLoader::parseScript() {
         ok = false;
         return false;
     }
-    VRLShowcore::parameters = parser->takeGroupSet("system_parameters").release();
-    VRLShowcore::effects = parser->takeGroupSet("effect_parameters").release();
+    DemoState::shared.parameters = parser->takeGroupSet("system_parameters").release();
+    DemoState::shared.effects = parser->takeGroupSet("effect_parameters").release();
     if (!systemOverrides.empty()) {
-        ParameterGroup* system = VRLShowcore::parameters->get("system");
+        ParameterGroup* system = DemoState::shared.parameters->get("system");
         if (!system) {
-            VRLShowcore::parameters->insert("system", std::make_unique<ParameterGroup>());
-            system = VRLShowcore::parameters->get("system");
+            DemoState::shared.parameters->insert("system", std::make_unique<ParameterGroup>());
+            system = DemoState::shared.parameters->get("system");
         }
         for (const auto& [name, value] : systemOverrides)
             system->set(name, value);
     }
 
-    const ParameterGroupSet& system = *VRLShowcore::parameters;
+    const ParameterGroupSet& system = *DemoState::shared.parameters;
     int steps = 1;
     if (system.has("objects"))
         steps = system.get("objects")->size() + 1;
@@ -107,10 +117,10 @@ bool ResourceLoader::parseScript() {
             steps += system.get(block)->size();
     steps += 2;
 
-    if (VRLShowcore::progressBar)
-        VRLShowcore::progressBar->setTotal(steps);
+    if (ProgressBar::active)
+        ProgressBar::active->setTotal(steps);
     else
-        VRLShowcore::progressBar = new ProgressBar(steps);
+        ProgressBar::active = new ProgressBar(steps);
     return true;
 }
 
@@ -123,13 +133,9 @@ bool ResourceLoader::setupScreen(ScreenSettings& settings) {
 }
 
 bool ResourceLoader::loadResources() {
-    bool (*const phases[])(std::string&) = {loadShaderPhase, createFramebufferPhase, loadGraphicsPhase,
-                                            loadBinaryPhase, loadObjectPhase,        loadAnimationPhase};
-    for (auto phase : phases) {
-        if (!phase(message)) {
-            ok = false;
-            return false;
-        }
+    if (!loadResourceBlocks(message)) {
+        ok = false;
+        return false;
     }
     return true;
 }
@@ -144,7 +150,7 @@ bool ResourceLoader::setupSound() {
 
 bool ResourceLoader::createEffectObjects() {
     std::cout << "[Create effect objects]" << std::endl;
-    ParameterGroupSet* effects = VRLShowcore::effects;
+    ParameterGroupSet* effects = DemoState::shared.effects;
     DataEffectPool* templates = CurrentPools::effectTemplates;
     DataEffectPool* instances = CurrentPools::effects;
     for (int i = 0; effects && i < effects->size(); ++i) {
@@ -166,16 +172,17 @@ bool ResourceLoader::createEffectObjects() {
 
 bool ResourceLoader::parseTimeline() {
     std::cout << "[Parsing timeline]" << std::endl;
-    std::unique_ptr<Timeline> timeline = parser ? parser->parseTimeline() : nullptr;
+    std::unique_ptr<Timeline> timeline =
+        parser ? TimelineParser(*parser, CurrentPools::events).parse() : nullptr;
     if (!parser || !parser->ok) {
-        VRLShowcore::timeline = timeline.release();
+        DemoState::shared.timeline = timeline.release();
         if (parser)
             message = parser->errorText;
         return false;
     }
-    VRLShowcore::timeline = timeline.release();
+    DemoState::shared.timeline = timeline.release();
     std::cout << "[Parsing timeline - DONE]" << std::endl;
-    VRLShowcore::timeline->init();
+    DemoState::shared.timeline->init();
     std::cout << "[Timeline init]" << std::endl;
     progressStep();
     return true;
@@ -183,7 +190,7 @@ bool ResourceLoader::parseTimeline() {
 
 bool ResourceLoader::startDemo() {
     std::cout << "[Getting Startpos]" << std::endl;
-    ParameterGroupSet* system = VRLShowcore::parameters;
+    ParameterGroupSet* system = DemoState::shared.parameters;
     ParameterGroup* systemGroup = system ? system->get("system") : nullptr;
     Timestamp start(systemGroup ? systemGroup->get("start") : std::string());
     std::cout << "startpos = " << start.format() << std::endl;
@@ -194,7 +201,7 @@ bool ResourceLoader::startDemo() {
     if (sound && sound->get("play") == "1") {
         bool played;
         if (start.totalMilliseconds > 0) {
-            Timeline* timeline = VRLShowcore::timeline;
+            Timeline* timeline = DemoState::shared.timeline;
             timeline->startOffset = static_cast<uint32_t>(start.totalMilliseconds);
             timeline->nextEvent = 0;
             timeline->lastTime = 0;
@@ -216,67 +223,23 @@ void ResourceLoader::setSystemOverride(const std::string& name, const std::strin
     systemOverrides[name] = value;
 }
 
-namespace {
-bool canOpen(const std::string& path) {
-    return FileReader(path).opened;
-}
-
-std::string pathEntry(const ParameterGroupSet& system, const std::string& key) {
-    ParameterGroup* paths = system.get("paths");
-    return paths ? paths->get(key) : std::string();
-}
-} // namespace
-
 bool ResourceLoader::checkFiles() {
     std::cout << "[Checking files]" << std::endl;
-    const ParameterGroupSet& system = *VRLShowcore::parameters;
     auto fail = [this](const std::string& text) {
         message = text;
         ok = false;
         return false;
     };
-    if (ParameterGroup* block = system.get("shaders")) {
-        std::string dir = pathEntry(system, "shaders");
-        for (int i = 0; i < block->size(); ++i) {
-            std::string value = block->valueAt(i);
-            if (!canOpen(dir + value + ".vert"))
-                return fail("Vertex shader '" + value + ".vert' not found");
-            if (!canOpen(dir + value + ".frag"))
-                return fail("Fragement shader '" + value + ".frag' not found");
-        }
-    }
-    if (ParameterGroup* block = system.get("graphics")) {
-        std::string dir = pathEntry(system, "gfx");
-        for (int i = 0; i < block->size(); ++i) {
-            StringTokenizer pieces(block->valueAt(i), ",");
-            std::string file = trim(pieces.nextToken());
-            if (!canOpen(dir + file))
-                return fail("Failed to load texture!\nFile : '" + dir + file + "'");
-        }
-    }
-    if (ParameterGroup* block = system.get("binary")) {
-        std::string dir = pathEntry(system, "misc");
-        for (int i = 0; i < block->size(); ++i)
-            if (!canOpen(dir + block->valueAt(i)))
-                return fail("Failed to binary data!\nFile : '" + dir + block->valueAt(i) + "'");
-    }
-    if (ParameterGroup* block = system.get("objects")) {
-        std::string dir = pathEntry(system, "object");
-        for (int i = 0; i < block->size(); ++i)
-            if (!canOpen(dir + block->valueAt(i)))
-                return fail("Object '" + dir + block->valueAt(i) + "' not found");
-    }
-    if (ParameterGroup* block = system.get("animation")) {
-        std::string dir = pathEntry(system, "misc");
-        for (int i = 0; i < block->size(); ++i)
-            if (!canOpen(dir + block->valueAt(i)))
-                return fail("Error while loading animation data\nFile '" + dir + block->valueAt(i) +
-                            "' not found!\n");
-    }
-    if (ParameterGroup* sound = system.get("sound")) {
-        std::string path = pathEntry(system, "sound") + sound->get("file");
-        if (sound->get("play") == "1" && !canOpen(path))
-            return fail("Failed to load sound!\nFile : '" + path + "'");
+    std::string text;
+    if (!checkResourceFiles(text))
+        return fail(text);
+    const ParameterGroupSet* system = DemoState::shared.parameters;
+    const ParameterGroup* sound = system ? system->get("sound") : nullptr;
+    if (sound && sound->get("play") == "1") {
+        const ParameterGroup* paths = system->get("paths");
+        const std::string path = (paths ? paths->get("sound") : std::string()) + sound->get("file");
+        if (!FileReader(path).opened)
+            return fail(Music::soundMissingText(path));
     }
     std::cout << "All files found" << std::endl;
     return true;
@@ -287,13 +250,13 @@ void ResourceLoader::dumpResources() {
     std::cout << "# Resources                                                    #" << std::endl;
     std::cout << "################################################################" << std::endl;
     std::cout << "--------------------- System parameters ------------------------" << std::endl;
-    if (VRLShowcore::parameters)
-        std::cout << VRLShowcore::parameters->dump();
+    if (DemoState::shared.parameters)
+        std::cout << DemoState::shared.parameters->dump();
     else
         std::cout << "No Data" << std::endl;
     std::cout << "--------------------- DataPools --------------------------------" << std::endl;
-    if (VRLShowcore::data)
-        std::cout << VRLShowcore::data->toString();
+    if (DemoState::shared.data)
+        std::cout << DemoState::shared.data->toString();
     else
         std::cout << "No Data" << std::endl;
     std::cout << "No Data" << std::endl;
@@ -302,38 +265,38 @@ void ResourceLoader::dumpResources() {
 
 void ResourceLoader::deletePools() {
     parser.reset();
-    delete VRLShowcore::progressBar;
-    VRLShowcore::progressBar = nullptr;
+    delete ProgressBar::active;
+    ProgressBar::active = nullptr;
     std::cout << "[Deleting Pools]" << std::endl;
-    if (VRLShowcore::parameters) {
+    if (DemoState::shared.parameters) {
         std::cout << "delete VRLShowcore::parameters" << std::endl;
-        delete VRLShowcore::parameters;
-        VRLShowcore::parameters = nullptr;
+        delete DemoState::shared.parameters;
+        DemoState::shared.parameters = nullptr;
     }
-    if (VRLShowcore::effects) {
+    if (DemoState::shared.effects) {
         std::cout << "delete VRLShowcore::effects" << std::endl;
-        delete VRLShowcore::effects;
-        VRLShowcore::effects = nullptr;
+        delete DemoState::shared.effects;
+        DemoState::shared.effects = nullptr;
     }
-    if (VRLShowcore::data) {
+    if (DemoState::shared.data) {
         std::cout << "delete VRLShowcore::data" << std::endl;
-        delete VRLShowcore::data;
-        VRLShowcore::data = nullptr;
+        delete DemoState::shared.data;
+        DemoState::shared.data = nullptr;
         CurrentPools::reset();
     }
-    if (VRLShowcore::timeline) {
+    if (DemoState::shared.timeline) {
         std::cout << "delete VRLShowcore::timeline" << std::endl;
-        delete VRLShowcore::timeline;
-        VRLShowcore::timeline = nullptr;
+        delete DemoState::shared.timeline;
+        DemoState::shared.timeline = nullptr;
     }
-    if (VRLShowcore::action) {
+    if (DemoState::shared.action) {
         std::cout << "delete VRLShowcore::action" << std::endl;
-        delete VRLShowcore::action;
-        VRLShowcore::action = nullptr;
+        delete DemoState::shared.action;
+        DemoState::shared.action = nullptr;
     }
-    if (VRLShowcore::glExtensions) {
+    if (DemoState::shared.glExtensions) {
         std::cout << "delete VRLShowcore::glExtensions" << std::endl;
-        delete VRLShowcore::glExtensions;
-        VRLShowcore::glExtensions = nullptr;
+        delete DemoState::shared.glExtensions;
+        DemoState::shared.glExtensions = nullptr;
     }
 }

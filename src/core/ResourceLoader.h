@@ -3,14 +3,19 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/ScreenSettings.h"
 
 class DemoScriptParser;
+class DataEffectPool;
+
+// Adds the effect classes to the template pool by class name (the application's registry).
+using EffectRegistration = void (*)(DataEffectPool& templates);
 
 class ResourceLoader {
 public:
-    explicit ResourceLoader(const std::string& scriptPath);
+    explicit ResourceLoader(const std::string& scriptPath, EffectRegistration registerEffects = nullptr);
     ~ResourceLoader();
     ResourceLoader(const ResourceLoader&) = delete;
     ResourceLoader& operator=(const ResourceLoader&) = delete;
@@ -31,6 +36,8 @@ public:
     void deletePools();
 
     std::string getMessage() const { return message; }
+    // The class names of the effect template pool, in its order (what a script may name).
+    static std::vector<std::string> templateNames();
     bool ok = true;
 
 private:
@@ -38,4 +45,5 @@ private:
     std::string scriptPath;
     std::string message = "ResourceLoader : unknown";
     std::map<std::string, std::string> systemOverrides;
+    EffectRegistration registerEffects;
 };

@@ -1,16 +1,18 @@
 #include "core/Screen.h"
 
+#include "assets/FrameBufferObject.h"
+
 #include <GL/glew.h>
 #include <SDL/SDL.h>
 
 #include <iostream>
 #include <set>
 
-#include "app/ProgressBar.h"
 #include "assets/GLError.h"
-#include "core/VRLShowcore.h"
+#include "base/TextUtils.h"
+#include "core/ProgressBar.h"
+#include "runtime/DemoState.h"
 #include "script/ParameterGroup.h"
-#include "script/TextUtils.h"
 
 namespace {
 ScreenSettings* currentSettings = nullptr;
@@ -21,12 +23,20 @@ int implementationValues[8] = {};
 
 namespace Screen {
 
-ScreenSettings* settings() { return currentSettings; }
-void setSettings(ScreenSettings* s) { currentSettings = s; }
-std::string& lastError() { return lastErrorText; }
+ScreenSettings* settings() {
+    return currentSettings;
+}
+// The framebuffer stack returns to the letterbox viewport of these settings.
+void setSettings(ScreenSettings* s) {
+    currentSettings = s;
+    FBOBindStack::setScreenReturn(s ? applyViewport : nullptr);
+}
+std::string& lastError() {
+    return lastErrorText;
+}
 
 bool setupScreen(ScreenSettings& s, std::string& message) {
-    ParameterGroupSet* parameters = VRLShowcore::parameters;
+    ParameterGroupSet* parameters = DemoState::shared.parameters;
     ParameterGroup* screen = parameters ? parameters->get("screen") : nullptr;
     if (screen) {
         if (screen->contains("fullscreen") && !s.fullscreenFixed)
@@ -49,18 +59,19 @@ bool setupScreen(ScreenSettings& s, std::string& message) {
     }
 
     if (!openScreen(s)) {
-        message = "Failed to open screen : " + intToString(s.width) + "x" + intToString(s.height) + lastErrorText;
+        message =
+            "Failed to open screen : " + intToString(s.width) + "x" + intToString(s.height) + lastErrorText;
         return false;
     }
     computeLetterbox(s);
     applyViewport();
-    if (VRLShowcore::progressBar)
-        VRLShowcore::progressBar->setup();
+    if (ProgressBar::active)
+        ProgressBar::active->setup();
     std::cout << "[Supported OpenGL Extensions]" << std::endl;
     createExtensionTable();
     logImplementation();
-    if (VRLShowcore::progressBar)
-        VRLShowcore::progressBar->draw();
+    if (ProgressBar::active)
+        ProgressBar::active->draw();
     return true;
 }
 
@@ -108,17 +119,18 @@ void applyViewport() {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glViewport(s.viewportX, s.viewportY, s.viewportWidth, s.viewportHeight);
-    glFrustum(-s.frustumHalfWidth, s.frustumHalfWidth, -s.frustumHalfHeight, s.frustumHalfHeight, s.near, s.far);
+    glFrustum(-s.frustumHalfWidth, s.frustumHalfWidth, -s.frustumHalfHeight, s.frustumHalfHeight, s.near,
+              s.far);
     glMatrixMode(GL_MODELVIEW);
 }
 
 void createExtensionTable() {
-    delete VRLShowcore::glExtensions;
-    VRLShowcore::glExtensions = new std::set<std::string>();
+    delete DemoState::shared.glExtensions;
+    DemoState::shared.glExtensions = new std::set<std::string>();
     const char* text = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     StringTokenizer names(text ? text : "", " ");
     while (names.hasMoreTokens())
-        VRLShowcore::glExtensions->insert(names.nextToken());
+        DemoState::shared.glExtensions->insert(names.nextToken());
 
     const GLenum queries[8] = {GL_MAX_VERTEX_ATTRIBS,
                                GL_MAX_VERTEX_UNIFORM_COMPONENTS,
@@ -137,21 +149,17 @@ void createExtensionTable() {
 
 void logImplementation() {
     std::string list;
-    if (VRLShowcore::glExtensions)
-        for (const std::string& name : *VRLShowcore::glExtensions)
+    if (DemoState::shared.glExtensions)
+        for (const std::string& name : *DemoState::shared.glExtensions)
             list += name + " ";
     list += "\n";
 
-    const char* labels[10] = {"GL_MAX_VERTEX_ATTRIBS ................... ",
-                              "GL_MAX_VERTEX_UNIFORM_COMPONENTS_ARB .... ",
-                              "GL_MAX_VARYING_FLOATS_ARB ............... ",
-                              "GL_MAX_VERTEX_TEXTURE_IMAGE_UNITS_ARB ... ",
-                              "GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS_ARB . ",
-                              "GL_MAX_TEXTURE_COORDS_ARB ............... ",
-                              "GL_MAX_FRAGMENT_UNIFORM_COMPONENTS_ARB .. ",
-                              "GL_MAX_TEXTURE_SIZE ..................... ",
-                              "GL_MAX_VERTEX_SHADER_INSTRUCTIONS_EXT ... ",
-                              "GL_MAX_FRAGMENT_LIGHTS_EXT .............. "};
+    const char* labels[10] = {
+        "GL_MAX_VERTEX_ATTRIBS ................... ", "GL_MAX_VERTEX_UNIFORM_COMPONENTS_ARB .... ",
+        "GL_MAX_VARYING_FLOATS_ARB ............... ", "GL_MAX_VERTEX_TEXTURE_IMAGE_UNITS_ARB ... ",
+        "GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS_ARB . ", "GL_MAX_TEXTURE_COORDS_ARB ............... ",
+        "GL_MAX_FRAGMENT_UNIFORM_COMPONENTS_ARB .. ", "GL_MAX_TEXTURE_SIZE ..................... ",
+        "GL_MAX_VERTEX_SHADER_INSTRUCTIONS_EXT ... ", "GL_MAX_FRAGMENT_LIGHTS_EXT .............. "};
     std::cout << "--- Implementation Independent API Values ---" << std::endl;
     for (int i = 0; i < 10; ++i)
         std::cout << labels[i] << (i < 8 ? implementationValues[i] : 0) << std::endl;

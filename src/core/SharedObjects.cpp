@@ -1,20 +1,19 @@
-// Storage of the program-wide objects of the demo system, kept apart from the
-// window and GL code so that the parsers and pools can be tested without them.
+// Storage of the demo system's program-wide values, kept apart from the window and GL code.
+#include "core/ProgressBar.h"
 #include "core/VRLShowcore.h"
-#include "assets/Camera.h"
-#include "runtime/Timeline.h"
+#include "runtime/DemoState.h"
 
-ParameterGroupSet* VRLShowcore::parameters = nullptr;
-ParameterGroupSet* VRLShowcore::effects = nullptr;
-DataPoolRegistry* VRLShowcore::data = nullptr;
-Timeline* VRLShowcore::timeline = nullptr;
-ActionPool* VRLShowcore::action = nullptr;
-std::set<std::string>* VRLShowcore::glExtensions = nullptr;
-ProgressBar* VRLShowcore::progressBar = nullptr;
+ParameterGroupSet*& VRLShowcore::parameters = DemoState::shared.parameters;
+ParameterGroupSet*& VRLShowcore::effects = DemoState::shared.effects;
+DataPoolRegistry*& VRLShowcore::data = DemoState::shared.data;
+Timeline*& VRLShowcore::timeline = DemoState::shared.timeline;
+ActionPool*& VRLShowcore::action = DemoState::shared.action;
+std::set<std::string>*& VRLShowcore::glExtensions = DemoState::shared.glExtensions;
+ProgressBar*& VRLShowcore::progressBar = ProgressBar::active;
 
-uint32_t VRLShowcore::startTicks = 0;
-uint32_t VRLShowcore::currentTicks = 0;
-uint32_t VRLShowcore::frameCount = 0;
+uint32_t& VRLShowcore::startTicks = DemoState::shared.startTicks;
+uint32_t& VRLShowcore::currentTicks = DemoState::shared.currentTicks;
+uint32_t& VRLShowcore::frameCount = DemoState::shared.frameCount;
 bool VRLShowcore::quitRequested = false;
 Timestamp VRLShowcore::stopTime;
 bool VRLShowcore::cameraActive = false;
@@ -25,21 +24,13 @@ float VRLShowcore::defaultAmbient[4] = {0.75f, 0.75f, 0.75f, 1.0f};
 float VRLShowcore::defaultDiffuse[4] = {0.75f, 0.75f, 0.75f, 1.0f};
 float VRLShowcore::lightPosition[4] = {0.0f, 0.0f, 2.0f, 1.0f};
 
-void VRLShowcore::resetShared() {
-    parameters = nullptr;
-    effects = nullptr;
-    data = nullptr;
-    timeline = nullptr;
-    action = nullptr;
-    glExtensions = nullptr;
-    progressBar = nullptr;
-    startTicks = currentTicks = frameCount = 0;
+void VRLShowcore::resetOwnState() {
+    ProgressBar::active = nullptr;
     quitRequested = false;
     stopTime = Timestamp();
     cameraActive = false;
     tickSource = nullptr;
     frameHook = nullptr;
-    Camera::shared.reset();
     const float ambient[4] = {0.75f, 0.75f, 0.75f, 1.0f};
     const float position[4] = {0.0f, 0.0f, 2.0f, 1.0f};
     for (int i = 0; i < 4; ++i) {
@@ -49,8 +40,7 @@ void VRLShowcore::resetShared() {
 }
 
 uint32_t VRLShowcore::demoTime() {
-    uint32_t offset = timeline ? timeline->startOffset : 0;
-    return offset + (currentTicks - startTicks);
+    return DemoState::shared.demoTime();
 }
 
 float VRLShowcore::framesPerSecond() {

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "assets/Camera.h"
+#include "assets/GLError.h"
 #include "core/Music.h"
 #include "core/ResourceLoader.h"
 #include "core/Screen.h"
@@ -19,16 +20,22 @@ uint32_t sdlTicks() {
 }
 } // namespace
 
-VRLShowcore::VRLShowcore(const std::vector<std::string>& args)
+VRLShowcore::VRLShowcore(const std::vector<std::string>& args, EffectRegistration registerEffects)
     : scriptName("demoscript.txt"), scriptDirectory("resources/scripts/") {
     if (args.size() > 1 && !args[1].empty())
         scriptName = args[1];
-    loader = std::make_unique<ResourceLoader>(scriptDirectory + scriptName);
+    installHooks();
+    loader = std::make_unique<ResourceLoader>(scriptDirectory + scriptName, registerEffects);
     if (!loader->createPools())
         failed = true;
 }
 
 VRLShowcore::~VRLShowcore() = default;
+
+void VRLShowcore::installHooks() {
+    // A GL error report ends with the running effects.
+    setGLErrorReport([] { return action ? action->toString() : std::string(); });
+}
 
 void VRLShowcore::init(ScreenSettings& settings) {
     if (failed)
@@ -100,8 +107,10 @@ void VRLShowcore::load() {
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
     glEnable(GL_DEPTH_TEST);
-    loader->startDemo();
+    // Off before the start position replays its events, so that a camera flight started before
+    // the start position keeps flying.
     cameraActive = false;
+    loader->startDemo();
 }
 
 void VRLShowcore::run() {

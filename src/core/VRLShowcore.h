@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "script/Timestamp.h"
+#include "base/Timestamp.h"
+#include "core/ResourceLoader.h"
 
-class ResourceLoader;
 class ParameterGroupSet;
 class DataPoolRegistry;
 class Timeline;
@@ -25,7 +25,8 @@ using FrameHook = void (*)(uint32_t demoTime);
 
 class VRLShowcore {
 public:
-    explicit VRLShowcore(const std::vector<std::string>& args);
+    // registerEffects adds the effect classes when the loader creates the template pool.
+    explicit VRLShowcore(const std::vector<std::string>& args, EffectRegistration registerEffects = nullptr);
     ~VRLShowcore();
     VRLShowcore(const VRLShowcore&) = delete;
     VRLShowcore& operator=(const VRLShowcore&) = delete;
@@ -44,23 +45,27 @@ public:
     bool hasFailed() const { return failed; }
     const std::string& getMessage() const { return message; }
 
+    // What the lower layers call back into: the GL error check reports the running effects.
+    // The constructor installs it; resetProgramState removes it.
+    static void installHooks();
     static void applyDefaultLight();
     static uint32_t demoTime();
     static float framesPerSecond();
 
-    // The system-wide objects, alive from their creating step to deletePools.
-    static ParameterGroupSet* parameters;
-    static ParameterGroupSet* effects;
-    static DataPoolRegistry* data;
-    static Timeline* timeline;
-    static ActionPool* action;
-    static std::set<std::string>* glExtensions;
-    static ProgressBar* progressBar;
+    // The system-wide objects, alive from their creating step to deletePools: the demo system's
+    // names for the fields of DemoState::shared, which the loader fills and empties.
+    static ParameterGroupSet*& parameters;
+    static ParameterGroupSet*& effects;
+    static DataPoolRegistry*& data;
+    static Timeline*& timeline;
+    static ActionPool*& action;
+    static std::set<std::string>*& glExtensions;
+    static ProgressBar*& progressBar;
 
-    // Program-wide clock state.
-    static uint32_t startTicks;
-    static uint32_t currentTicks;
-    static uint32_t frameCount;
+    // The demo clock (also in DemoState::shared) and the rest of the program-wide state.
+    static uint32_t& startTicks;
+    static uint32_t& currentTicks;
+    static uint32_t& frameCount;
     static bool quitRequested;
     static Timestamp stopTime;
     static bool cameraActive;
@@ -72,8 +77,9 @@ public:
     static float defaultDiffuse[4];
     static float lightPosition[4];
 
-    // Puts every program-wide value back to its start state (does not free anything).
-    static void resetShared();
+    // Puts the demo system's own program-wide values back to their start state (frees nothing);
+    // resetProgramState resets these and every other program-wide record.
+    static void resetOwnState();
 
 private:
     // Takes over the loader's message after a phase and records its outcome.

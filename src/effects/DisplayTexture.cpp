@@ -8,9 +8,8 @@
 #include "assets/DataFBOPool.h"
 #include "assets/DataTexturePool.h"
 #include "assets/Texture.h"
-#include "core/VRLShowcore.h"
+#include "base/TextUtils.h"
 #include "script/ParameterGroup.h"
-#include "script/TextUtils.h"
 
 namespace {
 
@@ -28,10 +27,6 @@ double spanProgress(const Timestamp& start, const Timestamp& end, uint32_t t) {
 
 Vec3 floats(const ParameterGroup* group, const char* x, const char* y, const char* z) {
     return {toFloat(group->get(x)), toFloat(group->get(y)), toFloat(group->get(z))};
-}
-
-DataPool* registeredPool(const char* name) {
-    return VRLShowcore::data ? VRLShowcore::data->getPool(name) : nullptr;
 }
 
 } // namespace
@@ -69,7 +64,7 @@ void DisplayTexture::callMethod(std::string method, ParameterGroup* group) {
     if (!group)
         return;
     if (method == "setRenderTarget") {
-        auto* pool = dynamic_cast<DataFBOPool*>(registeredPool("fboPool"));
+        DataFBOPool* pool = CurrentPools::fbos;
         const std::string name = group->get("p2");
         renderTarget = pool && pool->contains(name) ? pool->getFBO(name) : nullptr;
     } else if (method == "fadeUp") {
@@ -104,7 +99,7 @@ void DisplayTexture::callMethod(std::string method, ParameterGroup* group) {
         xscale = toFloat(group->get("p2"));
         yscale = toFloat(group->get("p3"));
     } else if (method == "setTexture") {
-        auto* pool = dynamic_cast<DataTexturePool*>(registeredPool("texturePool"));
+        DataTexturePool* pool = CurrentPools::textures;
         const std::string name = group->get("p2");
         setTextureByName(name, pool ? pool->getTexture(name) : nullptr);
     } else if (method == "setRotation") {

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "assets/MathUtils.h"
+#include "assets/TimeTween.h"
+#include "base/Timestamp.h"
 #include "runtime/Effect.h"
-#include "script/Timestamp.h"
 
 class Texture;
 

@@ -2,8 +2,9 @@
 
 #include <GL/glew.h>
 
+#include "assets/ScreenSpace.h"
+#include "base/TextUtils.h"
 #include "script/ParameterGroup.h"
-#include "script/TextUtils.h"
 
 FadeEffect::FadeEffect()
     : fadeStart(std::make_unique<Timestamp>(0u)), fadeEnd(std::make_unique<Timestamp>(0u)) {}
@@ -67,12 +68,7 @@ void FadeEffect::draw(uint32_t time) {
     updateColour(time);
 
     // Normalised device coordinates, whatever frustum the frame uses.
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
+    ScreenSpaceGuard screenSpace;
 
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
@@ -100,8 +96,4 @@ void FadeEffect::draw(uint32_t time) {
     glDisable(GL_BLEND);
     glDisable(GL_ALPHA_TEST);
     glDisable(GL_COLOR_MATERIAL);
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
 }

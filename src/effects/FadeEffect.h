@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "base/Timestamp.h"
 #include "runtime/Effect.h"
-#include "script/Timestamp.h"
 
 class FadeEffect : public Effect {
 public:

@@ -6,11 +6,12 @@
 #include <iostream>
 
 #include "assets/CurrentPools.h"
+#include "assets/ScreenSpace.h"
 #include "audio/AudioTypes.h"
+#include "base/TextUtils.h"
 #include "core/Music.h"
 #include "runtime/DataEffectPool.h"
 #include "script/ParameterGroup.h"
-#include "script/TextUtils.h"
 
 void FrequencyEffect::init() {
     reset();
@@ -115,22 +116,10 @@ void FrequencyEffect::drawGraph() const {
 }
 
 void FrequencyEffect::draw(uint32_t time) {
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-
+    ScreenSpaceGuard screenSpace;
     querySpectrum();
     drawGraph();
     float level = 0.0f;
     if (bandLevel(level))
         updateLatch(time, level);
-
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
 }

@@ -3,8 +3,8 @@
 #include <iostream>
 
 #include "assets/FrameBufferObject.h"
+#include "base/TextUtils.h"
 #include "runtime/Effect.h"
-#include "script/TextUtils.h"
 
 void ActionPool::add(const std::string& name, Effect* effect, int32_t layer) {
     // Negative layers wrap to large values and are refused with everything above 100.

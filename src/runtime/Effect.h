@@ -1,5 +1,19 @@
 #pragma once
 // The contract between the engine and every effect class.
+//
+// - The registry (app/EffectRegistry.cpp) holds one template per class; the loader clones one
+//   instance per effect block, sets `params` to the block's parameter group and calls `init` once,
+//   before the music starts. `init` builds the heavy state (geometry, buffers) and looks resources
+//   up in the current pools (assets/CurrentPools.h), the one way an effect reaches a pool; a missing
+//   resource is reported once on the log and the effect then draws nothing of it.
+// - `reset` puts the animated state back (a start event calls it before the effect runs again).
+// - `draw(t)` runs every frame while the effect is in the action pool, in layer order, with its
+//   `renderTarget` bound around it and the demo time t in ms. It may change the matrices only inside
+//   a push/pop pair (ScreenSpaceGuard for screen space) and leaves the matrix mode GL_MODELVIEW; it
+//   disables blending and any texture or program it enabled, unless its description says otherwise.
+// - `callMethod` runs when a timeline "modify" event fires, with the event's argument group (p1 is
+//   the event time); unknown names are ignored. `musicEvent` runs on a beat, from FrequencyEffect.
+// - The effect owns what it builds; `params`, resources and `renderTarget` belong to their pools.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -3,18 +3,18 @@
 #include <iostream>
 
 #include "assets/DataFBOPool.h"
-#include "core/VRLShowcore.h"
+#include "base/TextUtils.h"
 #include "runtime/ActionPool.h"
 #include "runtime/DataEffectPool.h"
+#include "runtime/DemoState.h"
 #include "runtime/Effect.h"
-#include "script/TextUtils.h"
 
 namespace {
 
 constexpr int32_t defaultLayer = 50;
 
 DataPool* registeredPool(const char* name) {
-    return VRLShowcore::data ? VRLShowcore::data->getPool(name) : nullptr;
+    return DemoState::shared.data ? DemoState::shared.data->getPool(name) : nullptr;
 }
 
 // The instance of that name in "effectPool", or none when there is no such pool.
@@ -53,8 +53,8 @@ void EventStartEffect::fire() {
         if (fbos && fbos->contains(target))
             effect->renderTarget = fbos->getFBO(target);
     }
-    if (VRLShowcore::action)
-        VRLShowcore::action->add(objectName, effect, layer);
+    if (DemoState::shared.action)
+        DemoState::shared.action->add(objectName, effect, layer);
 }
 
 std::string EventStartEffect::describe() const {
@@ -70,8 +70,8 @@ void EventStopEffect::setParameters(std::unique_ptr<ParameterGroup> group) {
 }
 
 void EventStopEffect::fire() {
-    if (VRLShowcore::action)
-        VRLShowcore::action->remove(objectName);
+    if (DemoState::shared.action)
+        DemoState::shared.action->remove(objectName);
 }
 
 void EventModifyEffect::setParameters(std::unique_ptr<ParameterGroup> group) {
@@ -96,29 +96,11 @@ std::string EventModifyEffect::describe() const {
     return "EventModifyEffect {\n" + params->dump() + "}\n";
 }
 
-DataEventPool::~DataEventPool() {
-    std::cout << "[Dispose eventPool]" << std::endl;
-    for (auto& [keyword, event] : templates) {
-        std::cout << " -> delete " << keyword << std::endl;
-        event.reset();
-    }
-    templates.clear();
-}
-
-void DataEventPool::addEventTemplate(const std::string& keyword, std::unique_ptr<Event> event) {
-    templates[keyword] = std::move(event);
-}
-
-Event* DataEventPool::getEventTemplate(const std::string& keyword) const {
-    auto it = templates.find(keyword);
-    return it == templates.end() ? nullptr : it->second.get();
-}
-
 std::string DataEventPool::toString() const {
     if (size() == 0)
         return "EventPool { EMPTY }\n";
     std::string text = "EventPool {\n";
-    for (const auto& [keyword, event] : templates)
+    for (const auto& [keyword, event] : items)
         text += "    " + keyword + " = " + (event ? event->describe() : std::string("\n"));
     return text + "}\n";
 }

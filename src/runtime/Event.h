@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "assets/DataPool.h"
+#include "assets/NamedPool.h"
+#include "base/Timestamp.h"
 #include "script/ParameterGroup.h"
-#include "script/Timestamp.h"
 
 class Effect;
 
@@ -77,15 +77,13 @@ class DataEventPool;
 // The templates every demo has: "start", "stop" and "modify".
 void addStandardEventTemplates(DataEventPool& pool);
 
-class DataEventPool : public DataPool {
+class DataEventPool : public NamedPool<Event> {
 public:
-    ~DataEventPool() override;
+    DataEventPool() : NamedPool(PoolWords{"[Dispose eventPool]", " -> delete ", "", true, true}) {}
 
-    void addEventTemplate(const std::string& keyword, std::unique_ptr<Event> event);
-    Event* getEventTemplate(const std::string& keyword) const;
-    int size() const override { return static_cast<int>(templates.size()); }
+    void addEventTemplate(const std::string& keyword, std::unique_ptr<Event> event) {
+        add(keyword, std::move(event));
+    }
+    Event* getEventTemplate(const std::string& keyword) const { return find(keyword); }
     std::string toString() const override;
-
-private:
-    std::map<std::string, std::unique_ptr<Event>> templates;
 };

@@ -2,7 +2,7 @@
 
 #include <iostream>
 
-#include "core/VRLShowcore.h"
+#include "runtime/DemoState.h"
 
 Timeline::~Timeline() {
     std::cout << "[Disposing Timeline Events]" << std::endl;
@@ -39,7 +39,7 @@ void Timeline::init() {
 }
 
 void Timeline::update() {
-    update(startOffset + (VRLShowcore::currentTicks - VRLShowcore::startTicks));
+    update(startOffset + (DemoState::shared.currentTicks - DemoState::shared.startTicks));
 }
 
 void Timeline::update(uint32_t now) {

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "base/Timestamp.h"
 #include "runtime/Event.h"
-#include "script/Timestamp.h"
 
 class Timeline {
 public:

@@ -1,17 +1,12 @@
 #include "script/DemoScriptParser.h"
 
+#include <algorithm>
 #include <iostream>
 #include <vector>
 
-#include "assets/DataPool.h"
-#include "assets/FileReader.h"
-#include "core/VRLShowcore.h"
-#include "runtime/DataEffectPool.h"
-#include "runtime/Event.h"
-#include "runtime/Timeline.h"
-#include "script/EffectDefinitionParser.h"
-#include "script/TextUtils.h"
-#include "script/Timestamp.h"
+#include "base/FileReader.h"
+#include "base/TextUtils.h"
+#include "base/Timestamp.h"
 
 namespace {
 
@@ -50,18 +45,6 @@ bool DemoScriptParser::fail(const std::string& text) {
     return false;
 }
 
-DataEffectPool* DemoScriptParser::templatePool() {
-    if (!VRLShowcore::data)
-        return nullptr;
-    return dynamic_cast<DataEffectPool*>(VRLShowcore::data->getPool("effectTemplatePool"));
-}
-
-DataEventPool* DemoScriptParser::eventPool() {
-    if (!VRLShowcore::data)
-        return nullptr;
-    return dynamic_cast<DataEventPool*>(VRLShowcore::data->getPool("eventPool"));
-}
-
 std::string DemoScriptParser::cleanScript(const std::string& text) {
     std::string out;
     StringTokenizer lines(text, "\n\r");
@@ -94,12 +77,11 @@ std::unique_ptr<ParameterGroupSet> DemoScriptParser::takeGroupSet(const std::str
 }
 
 const EffectDefinition* DemoScriptParser::getDefinition(const std::string& name) const {
-    auto it = definitions.find(name);
-    return it == definitions.end() ? nullptr : it->second.get();
+    return definitions.get(name);
 }
 
 void DemoScriptParser::addDefinitionText(const std::string& path, const std::string& text) {
-    definitionTexts[path] = text;
+    definitions.addText(path, text);
 }
 
 std::string DemoScriptParser::resolveReference(const std::string& value) const {
@@ -214,8 +196,7 @@ bool DemoScriptParser::parseBlock(const std::string& blockName, const std::strin
 
     const std::string block = "Error while parsing demoscript!\n" + std::string("Block : '") + objectName +
                               "' (Effect Definition)\n";
-    DataEffectPool* templates = templatePool();
-    if (!templates || !templates->contains(className))
+    if (std::find(templateNames.begin(), templateNames.end(), className) == templateNames.end())
         return fail(
             block + "Error : Effect template '" + className + "' do not exist!\n" +
             "Probable cause : Spelling error or your effect template is not added to the Showcore.\n");
@@ -281,182 +262,18 @@ bool DemoScriptParser::checkEffectParameters(const std::string& objectName, cons
 
 bool DemoScriptParser::loadDefinitions() {
     std::cout << "[Parsing .def files]" << std::endl;
-    definitions.clear();
     const ParameterGroup* paths = getGroupSet(systemSetName)->get("paths");
     const std::string folder = paths ? paths->get("definition") : std::string();
     std::cout << "path = " << folder << std::endl;
 
     std::vector<std::string> names;
-    if (const DataEffectPool* templates = templatePool()) {
-        for (int i = 0; i < templates->size(); ++i) {
-            names.push_back(templates->keyAt(i));
-            std::cout << "-> " << names.back() << std::endl;
-        }
+    for (const std::string& name : templateNames) {
+        names.push_back(name);
+        std::cout << "-> " << name << std::endl;
     }
     for (const char* name : {"system", "screen", "sound"})
         names.emplace_back(name);
-
-    for (const std::string& name : names) {
-        const std::string path = folder + name + ".def";
-        EffectDefinitionParser fileParser(path);
-        auto served = definitionTexts.find(path);
-        std::unique_ptr<EffectDefinition> definition =
-            served != definitionTexts.end() ? fileParser.parseText(served->second) : fileParser.parse();
-        if (!definition)
-            return fail(fileParser.errorText);
-        definitions[name] = std::move(definition);
-    }
-    return true;
-}
-
-std::unique_ptr<Timeline> DemoScriptParser::parseTimeline() {
-    if (!ok)
-        return nullptr;
-    auto timeline = std::make_unique<Timeline>();
-    DataEventPool* events = eventPool();
-    StringTokenizer statements(timelineText, ";");
-    while (statements.hasMoreTokens()) {
-        if (!parseTimelineStatement(trim(statements.nextToken()), *timeline, events))
-            return nullptr;
-    }
-    return timeline;
-}
-
-bool DemoScriptParser::parseDeclaration(const std::string& declaration, Timeline& timeline) {
-    StringTokenizer words(declaration);
-    if (words.countTokens() < 2)
-        return fail("Error Pasing Timeline!\n" + std::string("Declaration '") + declaration + "' invalid\n" +
-                    "Probable Cause : Spelling error?");
-    const std::string keyword = words.nextToken();
-    const std::string timeText = words.nextToken();
-    if (keyword != "Checkpoint")
-        return true; // other declarations are accepted and mean nothing
-    auto stamp = std::make_unique<Timestamp>(timeText);
-    if (!stamp->valid)
-        return fail("Error while parsing Timeline!\n" + std::string("object : Checkpoint\n") +
-                    "parameter : " + timeText + "\n" + "Parameter is not a valid (mm:ss:mmm)\n");
-    const uint32_t at = static_cast<uint32_t>(stamp->totalMilliseconds);
-    if (timeline.hasCheckpoint(at)) {
-        std::cout << "duplicate checkpoint ignored : " << timeText << ")" << std::endl;
-        return true;
-    }
-    timeline.addCheckpoint(at, std::move(stamp));
-    return true;
-}
-
-bool DemoScriptParser::parseTimelineStatement(const std::string& statement, Timeline& timeline,
-                                              DataEventPool* events) {
-    // An action-group prefix ("name < call") is accepted and dropped.
-    StringTokenizer prefix(statement, "<");
-    if (prefix.countTokens() == 2)
-        prefix.skipToken();
-    const std::string rest = prefix.nextToken();
-
-    StringTokenizer pieces(rest, ".");
-    if (pieces.countTokens() < 2)
-        return parseDeclaration(pieces.nextToken(), timeline);
-
-    const std::string object = trim(pieces.nextToken());
-    const ParameterGroupSet* effects = getGroupSet(effectSetName);
-    const ParameterGroup* objectGroup = effects ? effects->get(object) : nullptr;
-    if (!objectGroup)
-        return fail("Error Pasing Timeline!\n" + std::string("Script object '") + object + "' not found\n" +
-                    "Probable Cause : Spelling error?");
-    const std::string className = objectGroup->get("class");
-
-    // Decimal points in the arguments were split off with the object name; put them back.
-    std::string callText = trim(pieces.nextToken());
-    while (pieces.hasMoreTokens())
-        callText += "." + pieces.nextToken();
-
-    StringTokenizer callParts(callText, "(),");
-    if (callParts.countTokens() < 2)
-        return fail("Timeline : Error near ''" + object + "." + callText + "\n" +
-                    "Possible reason : Missing parameter(s)");
-    const std::string method = trim(callParts.nextToken());
-    auto arguments = std::make_unique<ParameterGroup>();
-    int count = 0;
-    while (callParts.hasMoreTokens())
-        arguments->set("p" + intToString(++count), trim(callParts.nextToken()));
-
-    const std::string missingTemplate = "Timeline : event template '";
-    if (const Event* keywordTemplate = events ? events->getEventTemplate(method) : nullptr) {
-        auto time = std::make_unique<Timestamp>(arguments->get("p1"));
-        std::unique_ptr<Event> event = keywordTemplate->clone();
-        if (!event)
-            return fail(missingTemplate + method + "' cannot be cloned!");
-        arguments->set("object", object);
-        event->setParameters(std::move(arguments));
-        const uint32_t at = static_cast<uint32_t>(time->totalMilliseconds);
-        event->setTime(std::move(time));
-        timeline.addEvent(at, std::move(event));
-        return true;
-    }
-
-    const EffectDefinition* definition = getDefinition(className);
-    if (!definition || !definition->hasMethod(method))
-        return fail("Timeline : method '" + method + "' don't exist!");
-    const ParameterGroup* signature = definition->getMethod(method);
-    const Event* modifyTemplate = events ? events->getEventTemplate("modify") : nullptr;
-    std::unique_ptr<Event> event = modifyTemplate ? modifyTemplate->clone() : nullptr;
-    if (!event)
-        return fail(missingTemplate + "modify' not found!");
-    if (count != signature->size())
-        return fail("Error while parsing Timeline!\n" + std::string("object : ") + object + "\n" +
-                    "method : " + method + "\n" + "Cause : Wrong number of arguments (" + intToString(count) +
-                    ")\n");
-    if (!checkArguments(object, method, className, *signature, *arguments, *event))
-        return false;
-
-    arguments->set("object", object);
-    arguments->set("method", method);
-    event->setParameters(std::move(arguments));
-    // Definitions refuse methods without an <event> argument, so the time is always set here.
-    const Timestamp* time = event->getTime();
-    timeline.addEvent(time ? static_cast<uint32_t>(time->totalMilliseconds) : 0, std::move(event));
-    return true;
-}
-
-bool DemoScriptParser::checkArguments(const std::string& object, const std::string& method,
-                                      const std::string& className, const ParameterGroup& signature,
-                                      ParameterGroup& arguments, Event& event) {
-    for (int a = 0; a < signature.size(); ++a) {
-        const std::string key = "p" + intToString(a + 1);
-        const std::string argument = arguments.get(key);
-        const std::string type = signature.get(padLeft(intToString(a), 2));
-        auto head = [&] {
-            return "Error while parsing Timeline!\n" + std::string("object : ") + object + "\n" +
-                   "method : " + method + "\n" + "parameter : " + argument + "\n" + " (" + intToString(a) +
-                   ")\n";
-        };
-        if (type == "<event>" || type == "<time>") {
-            auto stamp = std::make_unique<Timestamp>(argument);
-            if (!stamp->valid)
-                return fail(head() + "Parameter is not a valid (mm:ss:mmm) timestamp as defined in " +
-                            className + ".def\n");
-            if (type == "<event>")
-                event.setTime(std::move(stamp));
-        } else if (type == "<integer>") {
-            if (!isInteger(argument))
-                return fail(head() + "Parameter is not an integer as defined in " + className + ".def\n");
-        } else if (type == "<bool>" || type == "<float>" || type == "<string>") {
-            std::string text;
-            if (type == "<bool>" && !isBool(argument))
-                text = head() + "Parameter is not a boolean as defined in " + className + ".def\n";
-            if (type == "<float>" && !isFloat(argument))
-                text = head() + "Parameter is not a float as defined in " + className + ".def\n";
-            if (type == "<string>") {
-                std::string resolved = resolveReference(argument);
-                if (resolved.empty())
-                    text = head() + "Reverse lookup failed";
-                else
-                    arguments.set(key, resolved);
-            }
-            if (!text.empty()) {
-                std::cerr << text << std::endl;
-                return fail(text);
-            }
-        }
-    }
+    if (!definitions.load(folder, names))
+        return fail(definitions.errorText);
     return true;
 }

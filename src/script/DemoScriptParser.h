@@ -1,17 +1,15 @@
 #pragma once
-// Reads a demo script: header, blocks of name = value statements, effect blocks checked
-// against their definition files, and the timeline block turned into a Timeline.
+// Reads a demo script: header, blocks of name = value statements, effect blocks checked against
+// their definition files; keeps the timeline block's text for the timeline parser.
 #include <map>
 #include <memory>
 #include <string>
 
-#include "runtime/Timeline.h"
+#include <vector>
+
+#include "script/DefinitionLoader.h"
 #include "script/EffectDefinition.h"
 #include "script/ParameterGroup.h"
-
-class DataEffectPool;
-class DataEventPool;
-class Event;
 
 class DemoScriptParser {
 public:
@@ -28,12 +26,9 @@ public:
 
     // Fills "system_parameters" and "effect_parameters"; does nothing when ok is already false.
     void parse();
-    // Turns the timeline block into a new timeline; null after a failure or when ok was false.
-    std::unique_ptr<Timeline> parseTimeline();
-
     // "system_parameters" or "effect_parameters"; null for other names or before parse.
     ParameterGroupSet* getGroupSet(const std::string& name) const;
-    // Hands a set over to the caller. The parser still reads it (parseTimeline needs
+    // Hands a set over to the caller. The parser still reads it (the timeline parser needs
     // "effect_parameters"), so the caller keeps it alive as long as it uses the parser.
     std::unique_ptr<ParameterGroupSet> takeGroupSet(const std::string& name);
 
@@ -52,6 +47,11 @@ public:
     // "block[key]" becomes "key" when that block declares key, else ""; other text is unchanged.
     std::string resolveReference(const std::string& value) const;
 
+    // Fails the parse with this text (the timeline parser reports its errors here too).
+    bool fail(const std::string& text);
+
+    // The effect classes a script may name (the template pool's names, in its order).
+    std::vector<std::string> templateNames;
     bool useDefinitions = false;
     std::string errorText = "Unknown error";
     bool ok = true;
@@ -61,14 +61,6 @@ private:
     bool checkEffectParameters(const std::string& objectName, const std::string& className,
                                ParameterGroup& group, const EffectDefinition& definition);
     bool loadDefinitions();
-    bool parseTimelineStatement(const std::string& statement, Timeline& timeline, DataEventPool* events);
-    bool parseDeclaration(const std::string& declaration, Timeline& timeline);
-    bool checkArguments(const std::string& object, const std::string& method, const std::string& className,
-                        const ParameterGroup& signature, ParameterGroup& arguments, Event& event);
-    bool fail(const std::string& text);
-
-    static DataEffectPool* templatePool();
-    static DataEventPool* eventPool();
 
     std::string scriptFileName;
     std::string timelineText;
@@ -76,6 +68,5 @@ private:
     // The sets by name; owned here until takeGroupSet hands one over.
     std::map<std::string, ParameterGroupSet*> groupSets;
     std::map<std::string, std::unique_ptr<ParameterGroupSet>> ownedSets;
-    std::map<std::string, std::unique_ptr<EffectDefinition>> definitions;
-    std::map<std::string, std::string> definitionTexts;
+    DefinitionLoader definitions;
 };

@@ -1,7 +1,7 @@
 #include "script/EffectDefinitionParser.h"
 
-#include "assets/FileReader.h"
-#include "script/TextUtils.h"
+#include "base/FileReader.h"
+#include "base/TextUtils.h"
 
 EffectDefinitionParser::EffectDefinitionParser(const std::string& filePath) : fileName(filePath) {}
 

@@ -1,15 +1,13 @@
 #pragma once
-// Shared set-up of the script fuzz targets: a registry with effect and event templates,
+// Shared set-up of the script fuzz targets: the effect class names and event templates,
 // definition texts served from memory, and a silenced log.
 #include <iostream>
 #include <memory>
 #include <streambuf>
 #include <string>
 
-#include "assets/DataPool.h"
-#include "core/VRLShowcore.h"
-#include "runtime/DataEffectPool.h"
 #include "runtime/Event.h"
+#include "runtime/TimelineParser.h"
 #include "script/DemoScriptParser.h"
 
 namespace fuzzsupport {
@@ -18,11 +16,6 @@ class NullBuffer : public std::streambuf {
 protected:
     int overflow(int c) override { return c; }
     std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
-};
-
-class FuzzEffect : public Effect {
-public:
-    std::unique_ptr<Effect> clone() const override { return std::make_unique<FuzzEffect>(); }
 };
 
 inline const char* const definitionFolder = "defs/";
@@ -44,7 +37,13 @@ inline const char* const testEffectDefinition =
     "    tag(<event>, <anything>);\n"
     "}\n";
 
-// Built once per process: the registry lives as long as the fuzzer runs.
+// The event templates the timeline parser clones, alive as long as the fuzzer runs.
+inline DataEventPool& eventTemplates() {
+    static DataEventPool pool;
+    return pool;
+}
+
+// Built once per process: silences the log and makes the event templates.
 inline void setUpOnce() {
     static bool done = false;
     if (done)
@@ -53,20 +52,13 @@ inline void setUpOnce() {
     static NullBuffer nothing;
     std::cout.rdbuf(&nothing);
     std::cerr.rdbuf(&nothing);
-    static DataPoolRegistry registry;
-    auto templates = std::make_unique<DataEffectPool>();
-    templates->addEffect("TestEffect", std::make_unique<FuzzEffect>());
-    templates->addEffect("OtherEffect", std::make_unique<FuzzEffect>());
-    registry.addPool("effectTemplatePool", std::move(templates));
-    auto events = std::make_unique<DataEventPool>();
-    addStandardEventTemplates(*events);
-    registry.addPool("eventPool", std::move(events));
-    VRLShowcore::data = &registry;
+    addStandardEventTemplates(eventTemplates());
 }
 
 // Serves the definition files of both templates and the system blocks under "defs/".
 inline void serveDefinitions(DemoScriptParser& parser) {
     const std::string folder = definitionFolder;
+    parser.templateNames = {"OtherEffect", "TestEffect"};
     parser.addDefinitionText(folder + "TestEffect.def", testEffectDefinition);
     parser.addDefinitionText(folder + "OtherEffect.def",
                              "parameters { speed [type=float] [values=<string>] [default=0.5]; }");

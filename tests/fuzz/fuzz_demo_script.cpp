@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (int i = 0; set && i < set->size(); ++i)
                 (void)set->get(set->keyAt(i))->dump();
         }
-        parser->parseTimeline();
+        TimelineParser(*parser, &fuzzsupport::eventTemplates()).parse();
     }
     return 0;
 }

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     parser->parse();
     if (!parser->ok)
         return 0;
-    std::unique_ptr<Timeline> timeline = parser->parseTimeline();
+    std::unique_ptr<Timeline> timeline = TimelineParser(*parser, &fuzzsupport::eventTemplates()).parse();
     if (timeline)
         timeline->init();
     return 0;

@@ -36,7 +36,8 @@ std::array<int, 3> middlePixel(const fs::path& frame) {
     EXPECT_TRUE(image.decoded) << frame;
     if (!image.decoded)
         return {-1, -1, -1};
-    const size_t at = (static_cast<size_t>(image.height / 2) * image.width + image.width / 2) * image.bytesPerPixel;
+    const size_t at =
+        (static_cast<size_t>(image.height / 2) * image.width + image.width / 2) * image.bytesPerPixel;
     return {image.pixels[at], image.pixels[at + 1], image.pixels[at + 2]};
 }
 
@@ -60,7 +61,9 @@ TEST(Capture, FadeShowsTheColourOfEachFramesTime) {
         const char* frame;
         int red; // blended over the black clear colour: red * alpha
     };
-    const Expect cases[] = {{"frame-000000.png", 0}, {"frame-000005.png", 64}, {"frame-000010.png", 255},
+    const Expect cases[] = {{"frame-000000.png", 0},
+                            {"frame-000005.png", 64},
+                            {"frame-000010.png", 255},
                             {"frame-000013.png", 255}};
     for (const Expect& c : cases) {
         std::array<int, 3> rgb = middlePixel(frames / c.frame);
@@ -73,8 +76,12 @@ TEST(Capture, FadeShowsTheColourOfEachFramesTime) {
 TEST(Capture, SameCommandGivesTheSameFrames) {
     DemoFolder folder;
     folder.writeScript("fade.txt", kFadeScript);
-    ASSERT_EQ(folder.run({"fade.txt", "--window=160x90", "--capture=a", "--fps=20", "--stop=00:00:700"}).exitCode, 0);
-    ASSERT_EQ(folder.run({"fade.txt", "--window=160x90", "--capture=b", "--fps=20", "--stop=00:00:700"}).exitCode, 0);
+    ASSERT_EQ(
+        folder.run({"fade.txt", "--window=160x90", "--capture=a", "--fps=20", "--stop=00:00:700"}).exitCode,
+        0);
+    ASSERT_EQ(
+        folder.run({"fade.txt", "--window=160x90", "--capture=b", "--fps=20", "--stop=00:00:700"}).exitCode,
+        0);
     int compared = 0;
     for (const auto& entry : fs::directory_iterator(folder.root() / "a")) {
         fs::path other = folder.root() / "b" / entry.path().filename();

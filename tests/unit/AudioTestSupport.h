@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-
 constexpr double TestPi = 3.14159265358979323846;
 
 // Writes a sound file; sample(frame, channel) gives each sample at full scale +-1.

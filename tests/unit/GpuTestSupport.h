@@ -11,16 +11,17 @@
 #include <unistd.h>
 #include <vector>
 
-#include "support/GLWindow.h"
-#include "support/TempDir.h"
 #include "RuntimeTestSupport.h"
-#include "app/ProgressBar.h"
 #include "assets/CurrentPools.h"
 #include "assets/FrameBufferObject.h"
 #include "assets/PngWriter.h"
+#include "core/ProgramState.h"
+#include "core/ProgressBar.h"
 #include "core/Screen.h"
 #include "core/VRLShowcore.h"
 #include "script/ParameterGroup.h"
+#include "support/GLWindow.h"
+#include "support/TempDir.h"
 
 // An 8-bit PNG in the folder; pixels top row first with the given channels (1 grey ... 4 RGBA).
 inline void writeImage(const TempDir& dir, const std::string& name, int width, int height, int channels,
@@ -67,11 +68,12 @@ protected:
     static constexpr int windowHeight = 64;
 
     void SetUp() override {
-        VRLShowcore::resetShared();
-        CurrentPools::reset();
-        FBOBindStack::reset();
+        resetProgramState();
         if (!window.open(windowWidth, windowHeight))
             GTEST_SKIP() << "no display for a GL context";
+        GLint bound = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &bound);
+        windowFramebuffer = static_cast<GLuint>(bound);
         settings.width = windowWidth;
         settings.height = windowHeight;
         settings.near = 1.0f;
@@ -79,13 +81,10 @@ protected:
         Screen::computeLetterbox(settings);
         Screen::setSettings(&settings);
     }
-    void TearDown() override {
-        FBOBindStack::reset();
-        Screen::setSettings(nullptr);
-        CurrentPools::reset();
-        VRLShowcore::resetShared();
-    }
+    void TearDown() override { resetProgramState(); }
 
     GLTestWindow window;
     ScreenSettings settings;
+    // The window's own framebuffer: not always 0 (SDL's 1.2 layer draws through one of its own).
+    GLuint windowFramebuffer = 0;
 };

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "assets/FrameBufferObject.h"
-#include "support/StdoutCapture.h"
 #include "runtime/Effect.h"
 #include "runtime/Event.h"
+#include "support/StdoutCapture.h"
 
 // Writes "label@time" for each draw and "label.method" for each method call into a shared journal.
 class RecordingEffect : public Effect {

@@ -9,10 +9,12 @@
 #include "RuntimeTestSupport.h"
 #include "assets/CurrentPools.h"
 #include "assets/DataPool.h"
+#include "core/ProgramState.h"
 #include "core/VRLShowcore.h"
 #include "runtime/DataEffectPool.h"
 #include "runtime/Event.h"
 #include "runtime/Timeline.h"
+#include "runtime/TimelineParser.h"
 #include "script/DemoScriptParser.h"
 
 // The fixture folder that holds TestEffect.def, OtherEffect.def, system.def, screen.def and sound.def.
@@ -43,13 +45,13 @@ protected:
         registry->addPool("effectPool", std::move(instances));
         auto events = std::make_unique<DataEventPool>();
         addStandardEventTemplates(*events);
+        eventPool = events.get();
         registry->addPool("eventPool", std::move(events));
         VRLShowcore::data = registry.get();
     }
 
     void TearDown() override {
-        VRLShowcore::resetShared();
-        CurrentPools::reset();
+        resetProgramState();
         CoutCapture quiet; // disposal lines of timelines and pools
         timeline.reset();
         parser.reset();
@@ -60,6 +62,7 @@ protected:
     DemoScriptParser& parse(const std::string& script, bool useDefinitions = true) {
         parser = DemoScriptParser::fromText(script);
         parser->useDefinitions = useDefinitions;
+        parser->templateNames = {"OtherEffect", "TestEffect"};
         CoutCapture capture;
         parser->parse();
         log = capture.text();
@@ -68,7 +71,11 @@ protected:
 
     std::unique_ptr<DataPoolRegistry> registry;
     DataEffectPool* instancePool = nullptr;
+    DataEventPool* eventPool = nullptr;
     std::unique_ptr<DemoScriptParser> parser;
     std::unique_ptr<Timeline> timeline;
     std::string log;
+
+    // The timeline of the parsed script, as the loader makes it.
+    std::unique_ptr<Timeline> parseTimeline() { return TimelineParser(*parser, eventPool).parse(); }
 };

@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
+#include "support/ParamNames.h"
+
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "support/GLWindow.h"
 #include "RuntimeTestSupport.h"
 #include "assets/CurrentPools.h"
 #include "assets/FrameBufferObject.h"
+#include "core/ProgramState.h"
 #include "core/VRLShowcore.h"
 #include "runtime/ActionPool.h"
+#include "support/GLWindow.h"
 
 namespace {
 
@@ -25,10 +28,7 @@ struct OrderCase {
 
 class ActionPoolTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        VRLShowcore::resetShared();
-        CurrentPools::reset();
-    }
+    void TearDown() override { resetProgramState(); }
 
     RecordingEffect* effect(const std::string& name) {
         effects.push_back(std::make_unique<RecordingEffect>(name, &journal));
@@ -69,7 +69,13 @@ INSTANTIATE_TEST_SUITE_P(
                       OrderCase{{{"over", 101}, {"negative", -1}, {"floor", 0}, {"huge", 2147483647}},
                                 {"floor"}},
                       OrderCase{{{"late", 9}, {"early", 10}}, {"late", "early"}},
-                      OrderCase{{{"B", 20}, {"a", 20}, {"_", 20}}, {"B", "_", "a"}}));
+                      OrderCase{{{"B", 20}, {"a", 20}, {"_", 20}}, {"B", "_", "a"}}),
+    [](const auto& info) {
+        std::string label;
+        for (const std::string& drawn : info.param.drawn)
+            label += drawn;
+        return caseName(info.index, label);
+    });
 
 TEST_F(ActionPoolTest, KeysArePaddedLayerAndName) {
     pool.add("tunnel", effect("tunnel"), 7);

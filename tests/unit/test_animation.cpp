@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "support/ParamNames.h"
+
+#include "core/ProgramState.h"
+#include "support/TempDir.h"
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -29,17 +34,8 @@ void expectKeyframe(const Keyframe& actual, const Keyframe& expected) {
 
 class AnimationFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder =
-            std::filesystem::path(::testing::TempDir()) /
-            ("animation_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::create_directories(folder);
-        Camera::shared.reset();
-    }
-    void TearDown() override {
-        std::filesystem::remove_all(folder);
-        Camera::shared.reset();
-    }
+    void SetUp() override { resetProgramState(); }
+    void TearDown() override { resetProgramState(); }
 
     std::string write(const std::string& name, const std::string& text) {
         const std::string file = (folder / name).string();
@@ -47,7 +43,8 @@ protected:
         return file;
     }
 
-    std::filesystem::path folder;
+    TempDir temp{"unit"};
+    const std::filesystem::path& folder = temp.path;
 };
 
 TEST_F(AnimationFileTest, WriterOutputReadsBackExactly) {
@@ -206,7 +203,11 @@ INSTANTIATE_TEST_SUITE_P(Paths, AnimationOutOfRange,
                                            OutOfRangeCase{1, 6, 1.0f, "OUT OF RANGE [2] -> 3\n"},
                                            OutOfRangeCase{1, 3, 0.0f, "OUT OF RANGE [-1] -> 0\n"},
                                            OutOfRangeCase{1, 0, 1.0f, "OUT OF RANGE [-4] -> -3\n"},
-                                           OutOfRangeCase{1, 5, -0.5f, "OUT OF RANGE [1] -> -1\n"}));
+                                           OutOfRangeCase{1, 5, -0.5f, "OUT OF RANGE [1] -> -1\n"}),
+                         [](const auto& info) {
+                             return caseName(info.index, (info.param.mode == 1 ? "spline_x" : "linear_x") +
+                                                             std::to_string(info.param.x));
+                         });
 
 TEST(AnimationSample, SplinePassesThroughItsKeyframes) {
     Animation animation;
@@ -246,12 +247,12 @@ TEST(AnimationSample, OtherModesSampleNothing) {
 class AnimationPlayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Camera::shared.reset();
+        resetProgramState();
         animation.keyframes = path(3);
         player.start = Timestamp("00:10:000");
         player.end = Timestamp("00:20:000");
     }
-    void TearDown() override { Camera::shared.reset(); }
+    void TearDown() override { resetProgramState(); }
 
     Animation animation;
     AnimationPlayer player{&animation};

@@ -8,6 +8,7 @@
 #include "AudioTestSupport.h"
 #include "RuntimeTestSupport.h"
 #include "core/Music.h"
+#include "core/ProgramState.h"
 #include "core/Screen.h"
 #include "core/VRLShowcore.h"
 #include "script/ParameterGroup.h"
@@ -35,7 +36,7 @@ protected:
 
     void TearDown() override {
         Music::reset();
-        VRLShowcore::resetShared();
+        resetProgramState();
         Screen::lastError().clear();
     }
 

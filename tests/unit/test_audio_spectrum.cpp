@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/ParamNames.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -68,7 +70,12 @@ INSTANTIATE_TEST_SUITE_P(Windows, SpectrumPeak,
                                            PeakCase{audio::Window::Blackman, 512, 200, 1.0},
                                            PeakCase{audio::Window::Triangle, 64, 5, 1.0},
                                            PeakCase{audio::Window::Hamming, 64, 10, 0.25},
-                                           PeakCase{audio::Window::Hamming, 512, 511, 1.0}));
+                                           PeakCase{audio::Window::Hamming, 512, 511, 1.0}),
+                         [](const auto& info) {
+                             return caseName(info.index,
+                                             "window" + std::to_string(static_cast<int>(info.param.window)) +
+                                                 "_" + std::to_string(info.param.count) + "_bins");
+                         });
 
 TEST(Spectrum, ReadsTheSamplesJustBeforeThePosition) {
     // One second of silence, then one second of a sine.

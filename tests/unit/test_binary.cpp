@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/TempDir.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -12,13 +14,6 @@ namespace {
 
 class BinaryTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder = std::filesystem::path(::testing::TempDir()) /
-                 ("binary_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::create_directories(folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
-
     std::string write(const std::string& name, const std::vector<uint8_t>& bytes) {
         const std::string path = (folder / name).string();
         std::ofstream out(path, std::ios::binary);
@@ -26,7 +21,8 @@ protected:
         return path;
     }
 
-    std::filesystem::path folder;
+    TempDir temp{"unit"};
+    const std::filesystem::path& folder = temp.path;
 };
 
 TEST_F(BinaryTest, FloatViewScalesEveryByteBy1Over256) {

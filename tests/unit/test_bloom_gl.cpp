@@ -10,8 +10,8 @@
 #include "assets/DataFBOPool.h"
 #include "assets/DataShaderPool.h"
 #include "assets/Shader.h"
+#include "base/TextUtils.h"
 #include "effects/BloomEffect.h"
-#include "script/TextUtils.h"
 
 namespace {
 

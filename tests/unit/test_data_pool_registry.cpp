@@ -6,6 +6,7 @@
 #include "RuntimeTestSupport.h"
 #include "assets/CurrentPools.h"
 #include "assets/DataPool.h"
+#include "core/ProgramState.h"
 #include "core/VRLShowcore.h"
 #include "runtime/DataEffectPool.h"
 #include "runtime/Event.h"
@@ -31,10 +32,7 @@ public:
 
 class DataPoolRegistryTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        VRLShowcore::resetShared();
-        CurrentPools::reset();
-    }
+    void TearDown() override { resetProgramState(); }
 };
 
 TEST_F(DataPoolRegistryTest, BaseDumpShowsTheCount) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/ParamNames.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
                       {"default=1", "type=int", "values=<string>"}},
         AttributeCase{"  spaced   [type=int][values=<string>]   [default=4]  ;",
                       "spaced",
-                      {"default=4", "type=int", "values=<string>"}}));
+                      {"default=4", "type=int", "values=<string>"}}),
+    [](const auto& info) { return caseName(info.index, info.param.parameter); });
 
 TEST(EffectDefinitionParser, TypeWithBlanksIsStoredUnderABlankedName) {
     auto definition = parseText("parameters { opacity [type = float] [values=<string>] [default=1.0]; }");
@@ -150,7 +153,8 @@ INSTANTIATE_TEST_SUITE_P(
                                      "parameter"},
                       BlockErrorCase{"// comment\nparameters { }", "// comment\nparameters"},
                       // an empty body vanishes, so the next block's name becomes the body
-                      BlockErrorCase{"parameters { } methods { move(<event>); }", "move(<event>);"}));
+                      BlockErrorCase{"parameters { } methods { move(<event>); }", "move(<event>);"}),
+    [](const auto& info) { return caseName(info.index, info.param.blockName); });
 
 TEST(EffectDefinitionParser, ReadsAFileWithCarriageReturns) {
     EffectDefinitionParser parser(fixtures + "crlf.def");

@@ -128,7 +128,7 @@ TEST_F(ScriptParserTest, MissingFileIsReported) {
               "DemoScriptParser : '" + parserFixtures() + "no-such-script.txt' not found!");
     missing.parse();
     EXPECT_EQ(missing.getGroupSet("system_parameters"), nullptr);
-    EXPECT_EQ(missing.parseTimeline(), nullptr);
+    EXPECT_EQ(TimelineParser(missing, eventPool).parse(), nullptr);
 }
 
 TEST_F(ScriptParserTest, HeaderAloneGivesEmptySets) {
@@ -210,6 +210,7 @@ TEST_F(ScriptParserTest, UnsupportedTypeIsAlsoWrittenToStandardError) {
     parser =
         DemoScriptParser::fromText(header + "paths { definition = mem/; }\nlogo*TestEffect { size = 2; }");
     parser->useDefinitions = true;
+    parser->templateNames = {"OtherEffect", "TestEffect"};
     parser->addDefinitionText("mem/TestEffect.def",
                               "parameters { size [type=double] [values=<string>] [default=1]; }");
     for (const char* name : {"OtherEffect", "system", "screen", "sound"})
@@ -230,6 +231,7 @@ TEST_F(ScriptParserTest, UnsupportedTypeIsAlsoWrittenToStandardError) {
 TEST_F(ScriptParserTest, DefinitionErrorStopsLoading) {
     parser = DemoScriptParser::fromText(header + "paths { definition = mem/; }");
     parser->useDefinitions = true;
+    parser->templateNames = {"OtherEffect", "TestEffect"};
     parser->addDefinitionText("mem/OtherEffect.def", "methods { flash(); }");
     {
         CoutCapture quiet;
@@ -242,11 +244,14 @@ TEST_F(ScriptParserTest, DefinitionErrorStopsLoading) {
     EXPECT_EQ(parser->getDefinition("TestEffect"), nullptr);
 }
 
-TEST_F(ScriptParserTest, MissingRegistryReportsTheTemplateInsteadOfCrashing) {
-    VRLShowcore::data = nullptr;
-    DemoScriptParser& result = parse(header + "logo*TestEffect { a = 1; }", false);
-    EXPECT_FALSE(result.ok);
-    EXPECT_NE(result.errorText.find("Effect template 'TestEffect' do not exist!"), std::string::npos);
+TEST_F(ScriptParserTest, WithoutTemplateNamesEveryClassIsUnknown) {
+    parser = DemoScriptParser::fromText(header + "logo*TestEffect { a = 1; }");
+    {
+        CoutCapture quiet;
+        parser->parse();
+    }
+    EXPECT_FALSE(parser->ok);
+    EXPECT_NE(parser->errorText.find("Effect template 'TestEffect' do not exist!"), std::string::npos);
 }
 
 TEST_F(ScriptParserTest, TakenSetsOutliveTheParserAndStayReadable) {
@@ -266,6 +271,7 @@ TEST_F(ScriptParserTest, TakenSetsOutliveTheParserAndStayReadable) {
 TEST_F(ScriptParserTest, ReadsAScriptFile) {
     DemoScriptParser fromFile(parserFixtures() + "demoscript.txt");
     ASSERT_TRUE(fromFile.ok) << fromFile.errorText;
+    fromFile.templateNames = {"OtherEffect", "TestEffect"};
     fromFile.parse();
     ASSERT_TRUE(fromFile.ok) << fromFile.errorText;
     // without definitions the reference is kept as written

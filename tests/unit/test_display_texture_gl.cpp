@@ -1,6 +1,8 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include "support/ParamNames.h"
+
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -42,7 +44,7 @@ protected:
             return;
         // Top row red, green; bottom row blue, white.
         writeImage(dir, "corners.png", 2, 2, 4,
-                       {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255});
+                   {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255});
         auto textures = std::make_unique<DataTexturePool>();
         auto fbos = std::make_unique<DataFBOPool>();
         textures->addTexture("corners", loadTexture(dir.file("corners.png"), GL_TEXTURE_2D, false));
@@ -251,7 +253,8 @@ TEST_P(EasedMoveTest, EasedMovesFollowTheQuarterCosineAndStopWhereTheirWindowEnd
 }
 
 INSTANTIATE_TEST_SUITE_P(Eases, EasedMoveTest,
-                         ::testing::Values(std::make_pair("easeIn", true), std::make_pair("easeOut", false)));
+                         ::testing::Values(std::make_pair("easeIn", true), std::make_pair("easeOut", false)),
+                         [](const auto& info) { return caseName(info.index, info.param.first); });
 
 TEST_F(DisplayTextureGLTest, RotationAdvancesPerTwentyMillisecondsAndAFirstDrawCountsSixteen) {
     call("setRotation", {{"p2", "9.0"}, {"p3", "0.0"}, {"p4", "-4.5"}});

@@ -7,6 +7,7 @@
 
 #include "RuntimeTestSupport.h"
 #include "assets/CurrentPools.h"
+#include "core/ProgramState.h"
 #include "core/VRLShowcore.h"
 #include "runtime/DataEffectPool.h"
 
@@ -14,10 +15,7 @@ namespace {
 
 class EffectPoolTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        VRLShowcore::resetShared();
-        CurrentPools::reset();
-    }
+    void TearDown() override { resetProgramState(); }
 
     std::vector<std::string> journal;
     int destroyed = 0;

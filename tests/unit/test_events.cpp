@@ -1,19 +1,22 @@
 #include <gtest/gtest.h>
 
+#include "support/ParamNames.h"
+
 #include <map>
 #include <memory>
 #include <string>
 #include <typeinfo>
 #include <vector>
 
-#include "support/GLWindow.h"
 #include "RuntimeTestSupport.h"
 #include "assets/CurrentPools.h"
 #include "assets/DataFBOPool.h"
+#include "core/ProgramState.h"
 #include "core/VRLShowcore.h"
 #include "runtime/ActionPool.h"
 #include "runtime/DataEffectPool.h"
 #include "runtime/Event.h"
+#include "support/GLWindow.h"
 
 namespace {
 
@@ -49,8 +52,7 @@ protected:
     }
 
     void TearDown() override {
-        VRLShowcore::resetShared();
-        CurrentPools::reset();
+        resetProgramState();
         CoutCapture quiet; // disposal lines of the pools
         action.reset();
         registry.reset();
@@ -88,12 +90,12 @@ TEST_P(StartLayerTest, LayerComesFromP2OrDefaultsTo50) {
     EXPECT_EQ(action->runningKeys(), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Layers, StartLayerTest,
-                         ::testing::Values(LayerCase{nullptr, "050_logo"}, LayerCase{"abc", "050_logo"},
-                                           LayerCase{"", "050_logo"}, LayerCase{"7.5", "050_logo"},
-                                           LayerCase{"7", "007_logo"}, LayerCase{"0", "000_logo"},
-                                           LayerCase{"100", "100_logo"}, LayerCase{"101", ""},
-                                           LayerCase{"-1", ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Layers, StartLayerTest,
+    ::testing::Values(LayerCase{nullptr, "050_logo"}, LayerCase{"abc", "050_logo"}, LayerCase{"", "050_logo"},
+                      LayerCase{"7.5", "050_logo"}, LayerCase{"7", "007_logo"}, LayerCase{"0", "000_logo"},
+                      LayerCase{"100", "100_logo"}, LayerCase{"101", ""}, LayerCase{"-1", ""}),
+    [](const auto& info) { return caseName(info.index, info.param.p2 ? info.param.p2 : "no_p2"); });
 
 TEST_F(EventsTest, StartSetsStartTimeFromItsOwnTimeAndDrawsFromThen) {
     VRLShowcore::currentTicks = 99999; // the frame's time plays no part

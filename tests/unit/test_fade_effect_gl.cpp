@@ -6,11 +6,12 @@
 #include <string>
 #include <typeinfo>
 
-#include "support/GLWindow.h"
 #include "assets/CurrentPools.h"
+#include "core/ProgramState.h"
 #include "core/VRLShowcore.h"
 #include "effects/FadeEffect.h"
 #include "script/ParameterGroup.h"
+#include "support/GLWindow.h"
 
 namespace {
 
@@ -34,10 +35,7 @@ const float opaqueBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 // The colour state without a window.
 class FadeEffectTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        VRLShowcore::resetShared();
-        CurrentPools::reset();
-    }
+    void TearDown() override { resetProgramState(); }
 };
 
 TEST_F(FadeEffectTest, CloneIsAFreshFadeEffect) {
@@ -97,8 +95,7 @@ protected:
     }
     void TearDown() override {
         window.close();
-        VRLShowcore::resetShared();
-        CurrentPools::reset();
+        resetProgramState();
     }
 
     // Clears to white, draws the effect at the time and reads the centre pixel.

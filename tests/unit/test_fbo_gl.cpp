@@ -9,6 +9,7 @@
 #include "GpuTestSupport.h"
 #include "assets/DataFBOPool.h"
 #include "assets/Texture.h"
+#include "core/LoadPhases.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ TEST_F(FboGL, CreationMakesACompleteTargetAndLeavesTheWindowBound) {
     ASSERT_NE(fbo.colorTexture, nullptr);
     EXPECT_EQ(fbo.colorTexture->width, 32);
     EXPECT_EQ(fbo.colorTexture->height, 16);
-    EXPECT_EQ(boundFramebuffer(), 0u);
+    EXPECT_EQ(boundFramebuffer(), windowFramebuffer);
     EXPECT_EQ(FBOBindStack::depth(), 0);
     EXPECT_EQ(fbo.toString(), "FrameBufferObject(32,16,COLOR_BUFFER,DEPTH_BUFFER,STENCIL_BUFFER)");
 
@@ -73,7 +74,7 @@ TEST_F(FboGL, IncompleteTargetReportsAndIgnoresBind) {
 
     empty.bind();
     EXPECT_EQ(FBOBindStack::depth(), 0);
-    EXPECT_EQ(boundFramebuffer(), 0u);
+    EXPECT_EQ(boundFramebuffer(), windowFramebuffer);
     empty.unbind();
     EXPECT_EQ(log.text(), "FBO Framebuffer incomplete attachment(36054) = false\n"
                           "FBO : *** STACK ERROR : Stack is already empty. Possible underflow ***\n");
@@ -102,7 +103,7 @@ TEST_F(FboGL, NestedBindsRestoreTheTargetBelowThenTheScreen) {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     a.unbind();
-    EXPECT_EQ(boundFramebuffer(), 0u);
+    EXPECT_EQ(boundFramebuffer(), windowFramebuffer);
     EXPECT_EQ(FBOBindStack::depth(), 0);
     // The 64 x 64 window's letterbox and its frustum come back, with the modelview mode selected.
     EXPECT_EQ(viewport(), (std::array<GLint, 4>{0, 14, 63, 36}));
@@ -114,6 +115,20 @@ TEST_F(FboGL, NestedBindsRestoreTheTargetBelowThenTheScreen) {
     glGetIntegerv(GL_MATRIX_MODE, &mode);
     EXPECT_EQ(mode, GL_MODELVIEW);
     EXPECT_EQ(log.text(), "");
+}
+
+// A compatibility layer may draw the window through a framebuffer of its own: creating and
+// unbinding targets must come back to that one, not to 0.
+TEST_F(FboGL, TheWindowsOwnFramebufferComesBack) {
+    FrameBufferObject window(16, 16, false, false);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, window.framebuffer);
+    FrameBufferObject target(8, 8, true, false);
+    EXPECT_EQ(boundFramebuffer(), window.framebuffer);
+    target.bind();
+    EXPECT_EQ(boundFramebuffer(), target.framebuffer);
+    target.unbind();
+    EXPECT_EQ(boundFramebuffer(), window.framebuffer);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, windowFramebuffer);
 }
 
 TEST_F(FboGL, UnbindingInTheWrongOrderReportsAndKeepsTheStack) {
@@ -147,7 +162,7 @@ TEST_F(FboGL, DeepStackWarnsFromTheSeventeenthBind) {
     for (int i = 0; i < 18; ++i)
         a.unbind();
     EXPECT_EQ(FBOBindStack::depth(), 0);
-    EXPECT_EQ(boundFramebuffer(), 0u);
+    EXPECT_EQ(boundFramebuffer(), windowFramebuffer);
 }
 
 TEST_F(FboGL, UnbindOnAnEmptyStackReportsUnderflow) {
@@ -234,18 +249,10 @@ TEST_F(FramebufferPhaseGL, CreatesTargetsInNameOrder) {
     EXPECT_TRUE(small->complete);
     EXPECT_FALSE(small->hasDepth);
     EXPECT_EQ(FBOBindStack::depth(), 0);
-    EXPECT_EQ(boundFramebuffer(), 0u);
+    EXPECT_EQ(boundFramebuffer(), windowFramebuffer);
     GLint mode = 0;
     glGetIntegerv(GL_MATRIX_MODE, &mode);
     EXPECT_EQ(mode, GL_MODELVIEW);
-}
-
-TEST_F(FramebufferPhaseGL, MissingBlockCreatesNothing) {
-    std::string message;
-    CoutCapture log;
-    EXPECT_TRUE(createFramebufferPhase(message));
-    EXPECT_EQ(log.text(), "[Creating FramebufferObjects]\nNo framebuffers to create\n");
-    EXPECT_EQ(pool.size(), 0);
 }
 
 struct BlockError {

@@ -1,26 +1,20 @@
 #include <gtest/gtest.h>
 
+#include "support/TempDir.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "assets/FileReader.h"
-#include "script/TextUtils.h"
+#include "base/FileReader.h"
+#include "base/TextUtils.h"
 
 namespace {
 
 class FileReaderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder =
-            std::filesystem::path(::testing::TempDir()) /
-            ("file_reader_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::create_directories(folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
-
     std::string write(const std::string& name, const std::vector<uint8_t>& bytes) {
         std::string path = (folder / name).string();
         std::ofstream out(path, std::ios::binary);
@@ -28,7 +22,8 @@ protected:
         return path;
     }
 
-    std::filesystem::path folder;
+    TempDir temp{"unit"};
+    const std::filesystem::path& folder = temp.path;
 };
 
 TEST_F(FileReaderTest, ReadsEveryByte) {

@@ -9,14 +9,15 @@
 #include <vector>
 
 #include "AudioTestSupport.h"
-#include "support/GLWindow.h"
 #include "RuntimeTestSupport.h"
 #include "assets/CurrentPools.h"
 #include "core/Music.h"
+#include "core/ProgramState.h"
 #include "core/VRLShowcore.h"
 #include "effects/FrequencyEffect.h"
 #include "runtime/DataEffectPool.h"
 #include "script/ParameterGroup.h"
+#include "support/GLWindow.h"
 
 namespace {
 
@@ -48,8 +49,7 @@ protected:
     }
     void TearDown() override {
         Music::reset();
-        VRLShowcore::resetShared();
-        CurrentPools::reset();
+        resetProgramState();
     }
 
     void method(const std::string& name, std::vector<std::string> args) {

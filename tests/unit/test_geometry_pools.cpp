@@ -1,18 +1,22 @@
 #include <gtest/gtest.h>
 
+#include "core/LoadPhases.h"
+#include "support/TempDir.h"
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/ProgressBar.h"
 #include "assets/AnimationWriter.h"
 #include "assets/CurrentPools.h"
 #include "assets/DataAnimationPool.h"
 #include "assets/DataBinaryPool.h"
 #include "assets/DataObjectPool.h"
 #include "assets/ObjectWriter.h"
+#include "core/ProgramState.h"
+#include "core/ProgressBar.h"
 #include "core/VRLShowcore.h"
 #include "script/ParameterGroup.h"
 
@@ -97,9 +101,6 @@ TEST(ObjectPool, ListsNoEntriesButDisposesEach) {
 class GeometryPhaseTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = std::filesystem::path(::testing::TempDir()) /
-                 ("phases_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::create_directories(folder);
         directory = folder.string() + "/";
         VRLShowcore::parameters = &parameters;
         VRLShowcore::progressBar = &bar;
@@ -107,11 +108,7 @@ protected:
         CurrentPools::animations = &animations;
         CurrentPools::objects = &objects;
     }
-    void TearDown() override {
-        VRLShowcore::resetShared();
-        CurrentPools::reset();
-        std::filesystem::remove_all(folder);
-    }
+    void TearDown() override { resetProgramState(); }
 
     void block(const std::string& name, const std::vector<std::pair<std::string, std::string>>& entries) {
         auto group = std::make_unique<ParameterGroup>();
@@ -125,7 +122,8 @@ protected:
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
 
-    std::filesystem::path folder;
+    TempDir temp{"unit"};
+    const std::filesystem::path& folder = temp.path;
     std::string directory;
     ParameterGroupSet parameters;
     CountingBar bar;
@@ -134,18 +132,6 @@ protected:
     DataAnimationPool animations;
     DataObjectPool objects;
 };
-
-TEST_F(GeometryPhaseTest, MissingBlocksPrintTheirLinesAndSucceed) {
-    std::string message = "untouched";
-    CaptureStdout();
-    EXPECT_TRUE(loadBinaryPhase(message));
-    EXPECT_TRUE(loadObjectPhase(message));
-    EXPECT_TRUE(loadAnimationPhase(message));
-    EXPECT_EQ(GetCapturedStdout(), "[Loading Binary Data]\nNo binary data\n[Loading 3D Objects]\nNo objects\n"
-                                   "[Loading Animation Data]\nNo animation data\n");
-    EXPECT_EQ(message, "untouched");
-    EXPECT_EQ(bar.count, 0);
-}
 
 TEST_F(GeometryPhaseTest, BinaryPhaseLoadsInNameOrderWithoutSteps) {
     block("paths", {{"misc", directory}});

@@ -9,6 +9,7 @@
 #include "assets/DataFBOPool.h"
 #include "assets/DataShaderPool.h"
 #include "assets/DataTexturePool.h"
+#include "core/LoadPhases.h"
 
 namespace {
 
@@ -192,14 +193,6 @@ TEST_F(GraphicsPhaseGL, LoadsEachFileOnceAndStepsForEveryEntry) {
     EXPECT_EQ(c->file, "rgba.png");
     EXPECT_TRUE(pool->containsFile("rgba.png"));
     EXPECT_EQ(pool->size(), 2);
-}
-
-TEST_F(GraphicsPhaseGL, MissingBlockLoadsNothing) {
-    std::string message;
-    CoutCapture log;
-    EXPECT_TRUE(loadGraphicsPhase(message));
-    EXPECT_EQ(log.text(), "[Loading Graphics]\nNo image data\n");
-    EXPECT_EQ(bar.count, 0);
 }
 
 struct GraphicsError {

@@ -2,7 +2,10 @@
 // (layout, logo, callbacks). The dialog tests need an X display.
 #include <gtest/gtest.h>
 
+#include "support/ParamNames.h"
+
 #include "support/Retry.h"
+#include "support/StdoutCapture.h"
 #include "support/TempDir.h"
 
 #include <FL/Fl.H>
@@ -53,7 +56,11 @@ INSTANTIATE_TEST_SUITE_P(Table, AspectLabelTest,
                                            LabelCase{768, 1024, "(3:4)"},
                                            LabelCase{1081, 1000, "(1081:1000)"},
                                            // Not a mode at all: no label rather than a division by zero.
-                                           LabelCase{640, 0, ""}, LabelCase{0, 480, ""}));
+                                           LabelCase{640, 0, ""}, LabelCase{0, 480, ""}),
+                         [](const auto& info) {
+                             return caseName(info.index, std::to_string(info.param.width) + "x" +
+                                                             std::to_string(info.param.height));
+                         });
 
 TEST(ModeEntryText, WidthXHeightAndLabel) {
     EXPECT_EQ(modeEntryText({1280, 720}), "1280 X 720 (16:9)");
@@ -133,11 +140,9 @@ protected:
 
     // Builds the dialog and keeps what it wrote to the log.
     std::unique_ptr<VRLGui> build(const ModeList& modes, const std::string& logo) {
-        std::ostringstream log;
-        std::streambuf* old = std::cout.rdbuf(log.rdbuf());
+        CoutCapture log;
         auto gui = std::make_unique<VRLGui>(outcome, modes, logo);
-        std::cout.rdbuf(old);
-        logText = log.str();
+        logText = log.text();
         return gui;
     }
 

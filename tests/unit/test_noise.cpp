@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/ParamNames.h"
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -52,7 +54,8 @@ TEST_P(NoiseLatticeTable, MatchesWideArithmeticAndSmoothNoiseAtLatticePoints) {
 INSTANTIATE_TEST_SUITE_P(Points, NoiseLatticeTable,
                          ::testing::Values(0, 1, 2, 57, 58, -1, -57, 12345, 1 << 19, 16777215,
                                            std::numeric_limits<int32_t>::max(),
-                                           std::numeric_limits<int32_t>::min()));
+                                           std::numeric_limits<int32_t>::min()),
+                         [](const auto& info) { return caseName(info.index, std::to_string(info.param)); });
 
 TEST(NoiseSmooth, InterpolatesWithTheCosineWeight) {
     const float w = referenceWeight(0.25f);

@@ -1,15 +1,17 @@
 #include <gtest/gtest.h>
 
+#include "support/TempDir.h"
+
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "support/GLWindow.h"
-#include "assets/FileReader.h"
 #include "assets/ObjectLoader.h"
 #include "assets/ObjectWriter.h"
+#include "base/FileReader.h"
+#include "support/GLWindow.h"
 
 namespace {
 
@@ -155,13 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 class ObjectFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder = std::filesystem::path(::testing::TempDir()) /
-                 ("object_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::create_directories(folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
-    std::filesystem::path folder;
+    TempDir temp{"unit"};
+    const std::filesystem::path& folder = temp.path;
 };
 
 // The demo's own meshes, as tools/make_assets wrote them.

@@ -2,14 +2,16 @@
 // the effect phase, the report and the tear-down order.
 #include <gtest/gtest.h>
 
+#include "app/EffectRegistry.h"
+#include "core/ProgramState.h"
 #include "support/TempDir.h"
 
 #include <filesystem>
 #include <fstream>
 
 #include "RuntimeTestSupport.h"
-#include "app/ProgressBar.h"
 #include "assets/CurrentPools.h"
+#include "core/ProgressBar.h"
 #include "core/ResourceLoader.h"
 #include "core/VRLShowcore.h"
 #include "runtime/DataEffectPool.h"
@@ -31,13 +33,13 @@ protected:
         if (loader)
             loader->deletePools();
         loader.reset();
-        VRLShowcore::resetShared();
-        CurrentPools::reset();
+        resetProgramState();
     }
 
     std::string writeScript(const std::string& body) {
-        temp.write("script.txt",
-                   "{VRLDS1}\npaths {\n definition = " SHOWCORE_SOURCE_DIR "/resources/definitions/;\n}\n" + body);
+        temp.write("script.txt", "{VRLDS1}\npaths {\n definition = " SHOWCORE_SOURCE_DIR
+                                 "/resources/definitions/;\n}\n" +
+                                     body);
         return temp.file("script.txt");
     }
 
@@ -47,7 +49,7 @@ protected:
 };
 
 TEST_F(ResourceLoaderTest, CreatesNinePoolsTemplatesAndEvents) {
-    loader = std::make_unique<ResourceLoader>("unused.txt");
+    loader = std::make_unique<ResourceLoader>("unused.txt", registerEffectTemplates);
     CoutCapture log;
     ASSERT_TRUE(loader->createPools());
     EXPECT_EQ(log.text(), "[Creating DataPools]\n[Creating Pool objects]\n[Adding effect templates]\n"
@@ -69,11 +71,12 @@ TEST_F(ResourceLoaderTest, StepCountFollowsTheResourceBlocks) {
         {"", 3},
         {"graphics {\n a = a.png;\n b = b.png;\n c = c.png;\n}\n", 6},
         {"objects {\n a = a.obj;\n b = b.obj;\n}\n", 5},
-        {"objects {\n a = a.obj;\n}\nanimation {\n p = p.txt;\n}\nframebuffers {\n f = 8, 8, COLOR_BUFFER;\n}\n",
+        {"objects {\n a = a.obj;\n}\nanimation {\n p = p.txt;\n}\nframebuffers {\n f = 8, 8, "
+         "COLOR_BUFFER;\n}\n",
          6},
     };
     for (const Case& c : cases) {
-        loader = std::make_unique<ResourceLoader>(writeScript(c.blocks));
+        loader = std::make_unique<ResourceLoader>(writeScript(c.blocks), registerEffectTemplates);
         CoutCapture log;
         loader->createPools();
         auto bar = std::make_unique<CountingBar>();
@@ -87,7 +90,7 @@ TEST_F(ResourceLoaderTest, StepCountFollowsTheResourceBlocks) {
 }
 
 TEST_F(ResourceLoaderTest, PlainBarIsMadeWhenNoneExists) {
-    loader = std::make_unique<ResourceLoader>(writeScript(""));
+    loader = std::make_unique<ResourceLoader>(writeScript(""), registerEffectTemplates);
     CoutCapture log;
     loader->createPools();
     ASSERT_TRUE(loader->parseScript());
@@ -96,7 +99,7 @@ TEST_F(ResourceLoaderTest, PlainBarIsMadeWhenNoneExists) {
 }
 
 TEST_F(ResourceLoaderTest, ParseFailureKeepsTheParserText) {
-    loader = std::make_unique<ResourceLoader>((dir / "missing.txt").string());
+    loader = std::make_unique<ResourceLoader>((dir / "missing.txt").string(), registerEffectTemplates);
     CoutCapture log;
     loader->createPools();
     EXPECT_FALSE(loader->parseScript());
@@ -105,8 +108,10 @@ TEST_F(ResourceLoaderTest, ParseFailureKeepsTheParserText) {
 }
 
 TEST_F(ResourceLoaderTest, EffectsAreMadeInNameOrderAndTimelineErrorsKeepOk) {
-    loader = std::make_unique<ResourceLoader>(writeScript(
-        "b*FadeEffect {\n label = b;\n}\na*FadeEffect {\n label = a;\n}\ntimeline {\n ghost.start(00:00:000);\n}\n"));
+    loader =
+        std::make_unique<ResourceLoader>(writeScript("b*FadeEffect {\n label = b;\n}\na*FadeEffect {\n label "
+                                                     "= a;\n}\ntimeline {\n ghost.start(00:00:000);\n}\n"),
+                                         registerEffectTemplates);
     CoutCapture log;
     loader->createPools();
     VRLShowcore::progressBar = new CountingBar();
@@ -126,7 +131,8 @@ TEST_F(ResourceLoaderTest, EffectsAreMadeInNameOrderAndTimelineErrorsKeepOk) {
 }
 
 TEST_F(ResourceLoaderTest, ReportAndTearDownInOrder) {
-    loader = std::make_unique<ResourceLoader>(writeScript("system {\n stop = 00:01:000;\n}\n"));
+    loader = std::make_unique<ResourceLoader>(writeScript("system {\n stop = 00:01:000;\n}\n"),
+                                              registerEffectTemplates);
     CoutCapture log;
     loader->createPools();
     VRLShowcore::progressBar = new CountingBar();
@@ -134,14 +140,29 @@ TEST_F(ResourceLoaderTest, ReportAndTearDownInOrder) {
     loader->dumpResources();
     loader->deletePools();
     const std::string text = log.text();
-    const char* order[] = {"# Resources", "system {\n    start = 00:00:000;\n    stop = 00:01:000;\n}\n",
-                           "--------------------- DataPools", "AnimationPool {", "DataBinaryPool {",
-                           "EffectPool {", "EventPool {", "FBOPool {", "DataObjectPool {", "ShaderPool {",
-                           "DataTexturePool {", "No Data\n####", "[Deleting Pools]\n",
-                           "delete VRLShowcore::parameters\n", "delete VRLShowcore::effects\n",
-                           "delete VRLShowcore::data\n", "[Dispose animationPool]", "[Dispose binaryPool]",
-                           "[Dispose effectPool]", "[Dispose eventPool]", "[Dispose objectPool]",
-                           "[Dispose texturePool]", "delete VRLShowcore::action\n"};
+    const char* order[] = {"# Resources",
+                           "system {\n    start = 00:00:000;\n    stop = 00:01:000;\n}\n",
+                           "--------------------- DataPools",
+                           "AnimationPool {",
+                           "DataBinaryPool {",
+                           "EffectPool {",
+                           "EventPool {",
+                           "FBOPool {",
+                           "DataObjectPool {",
+                           "ShaderPool {",
+                           "DataTexturePool {",
+                           "No Data\n####",
+                           "[Deleting Pools]\n",
+                           "delete VRLShowcore::parameters\n",
+                           "delete VRLShowcore::effects\n",
+                           "delete VRLShowcore::data\n",
+                           "[Dispose animationPool]",
+                           "[Dispose binaryPool]",
+                           "[Dispose effectPool]",
+                           "[Dispose eventPool]",
+                           "[Dispose objectPool]",
+                           "[Dispose texturePool]",
+                           "delete VRLShowcore::action\n"};
     size_t at = 0;
     for (const char* piece : order) {
         size_t found = text.find(piece, at);

@@ -11,7 +11,7 @@ struct Letterbox {
 
 TEST(Letterbox, AlwaysSixteenByNineAndAsWideAsTheWindow) {
     const Letterbox cases[] = {
-        {1280, 720, 0, 0, 1279, 720},    {1024, 768, 0, 96, 1023, 576}, {1280, 1024, 0, 152, 1279, 720},
+        {1280, 720, 0, 0, 1279, 720},      {1024, 768, 0, 96, 1023, 576}, {1280, 1024, 0, 152, 1279, 720},
         {2560, 1080, 0, -180, 2559, 1440}, {640, 480, 0, 60, 639, 360},
     };
     for (const Letterbox& c : cases) {

@@ -8,6 +8,7 @@
 #include "GpuTestSupport.h"
 #include "assets/DataShaderPool.h"
 #include "assets/Texture.h"
+#include "core/LoadPhases.h"
 
 namespace {
 
@@ -187,14 +188,6 @@ TEST_F(ShaderPhaseGL, LoadsEachPairUnderItsScriptName) {
     glGetIntegerv(GL_CURRENT_PROGRAM, &value);
     EXPECT_EQ(value, 0);
     EXPECT_EQ(pool.getShader("blur"), nullptr);
-}
-
-TEST_F(ShaderPhaseGL, MissingBlockLoadsNothing) {
-    std::string message;
-    CoutCapture log;
-    EXPECT_TRUE(loadShaderPhase(message));
-    EXPECT_EQ(log.text(), "[Loading Shaders]\nNo shaders to load\n");
-    EXPECT_EQ(pool.size(), 0);
 }
 
 struct PhaseFailure {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "support/ParamNames.h"
+
 #include <string>
 #include <vector>
 
-#include "script/TextUtils.h"
+#include "base/TextUtils.h"
 
 namespace {
 
@@ -41,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"{ }", "{}", true, {"{", "}"}}, TokenCase{"a(1,2)", "(),", false, {"a", "1", "2"}},
         TokenCase{"ab c", "", false, {"ab c"}}, TokenCase{"\t\r\n", ",", false, {}},
         // vertical tab and form feed are not blanks, so such a run is a token
-        TokenCase{"a,\v,b", ",", false, {"a", "\v", "b"}}));
+        TokenCase{"a,\v,b", ",", false, {"a", "\v", "b"}}),
+    [](const auto& info) { return caseName(info.index, info.param.text); });
 
 TEST(StringTokenizer, DefaultSeparatorIsOneSpace) {
     StringTokenizer words("a b  c\td");
@@ -94,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ValidityCase{"1.2.3", false, false, false}, ValidityCase{"1..5", false, true, false},
                       ValidityCase{"1.-5", false, true, false}, ValidityCase{"true", false, false, true},
                       ValidityCase{"false", false, false, true}, ValidityCase{"True", false, false, false},
-                      ValidityCase{" true", false, false, false}));
+                      ValidityCase{" true", false, false, false}),
+    [](const auto& info) { return caseName(info.index, info.param.text); });
 
 TEST(TextUtils, NumberConversionsReadLikeAStream) {
     EXPECT_EQ(toInt("12abc"), 12);

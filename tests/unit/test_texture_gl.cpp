@@ -240,7 +240,8 @@ TEST_F(TextureGL, CheckGLErrorReportsEachPendingError) {
                               "[GL_ERROR CODE 1281] 'invalid value' in ->\n");
         EXPECT_TRUE(checkGLError("drained"));
     }
-    // With the action pool in place its dump follows the errors.
+    // With the demo system's hooks and the action pool in place its dump follows the errors.
+    VRLShowcore::installHooks();
     ActionPool action;
     VRLShowcore::action = &action;
     glEnable(0x7FFF);

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "support/ParamNames.h"
+
 #include <cmath>
 
-#include "assets/MathUtils.h"
+#include "assets/TimeTween.h"
 
 namespace {
 
@@ -30,11 +32,11 @@ TEST_P(Lerp3Table, WeighsTheFirstArgumentByX) {
         EXPECT_FLOAT_EQ(result[i], GetParam().expected[i]) << "component " << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(Weights, Lerp3Table,
-                         ::testing::Values(LerpCase{1.0f, {2.0f, -4.0f, 10.0f}},
-                                           LerpCase{0.0f, {0.0f, 4.0f, 20.0f}},
-                                           LerpCase{0.5f, {1.0f, 0.0f, 15.0f}},
-                                           LerpCase{0.25f, {0.5f, 2.0f, 17.5f}}));
+INSTANTIATE_TEST_SUITE_P(
+    Weights, Lerp3Table,
+    ::testing::Values(LerpCase{1.0f, {2.0f, -4.0f, 10.0f}}, LerpCase{0.0f, {0.0f, 4.0f, 20.0f}},
+                      LerpCase{0.5f, {1.0f, 0.0f, 15.0f}}, LerpCase{0.25f, {0.5f, 2.0f, 17.5f}}),
+    [](const auto& info) { return caseName(info.index, "x" + std::to_string(info.param.x)); });
 
 TEST(TimeTween, SettingATimeRecomputesItsTotal) {
     TimeTween t;

@@ -6,6 +6,7 @@
 
 #include "RuntimeTestSupport.h"
 #include "assets/CurrentPools.h"
+#include "core/ProgramState.h"
 #include "core/VRLShowcore.h"
 #include "runtime/ActionPool.h"
 #include "runtime/DataEffectPool.h"
@@ -16,8 +17,7 @@ namespace {
 class TimelineTest : public ::testing::Test {
 protected:
     void TearDown() override {
-        VRLShowcore::resetShared();
-        CurrentPools::reset();
+        resetProgramState();
         CoutCapture quiet; // disposal lines
         timeline.reset();
         action.reset();

@@ -24,7 +24,7 @@ protected:
               "\n}\n");
         EXPECT_TRUE(parser->ok) << parser->errorText;
         CoutCapture capture;
-        timeline = parser->parseTimeline();
+        timeline = parseTimeline();
         log = capture.text();
         if (timeline)
             timeline->init();
@@ -205,7 +205,7 @@ TEST_F(TimelineParserTest, NothingHappensAfterAFailedParse) {
     parse("{VRLDS1}\nscreen { broken; }\ntimeline { logo.start(00:01:000); }", false);
     ASSERT_FALSE(parser->ok);
     std::string error = parser->errorText;
-    EXPECT_EQ(parser->parseTimeline(), nullptr);
+    EXPECT_EQ(parseTimeline(), nullptr);
     EXPECT_EQ(parser->errorText, error);
 }
 
@@ -215,7 +215,7 @@ TEST_F(TimelineParserTest, WithoutEventTemplatesCallsAreRefusedNotCrashed) {
     ASSERT_TRUE(parser->ok) << parser->errorText;
     CoutCapture quiet; // disposal lines of the replaced pool and the dropped timeline
     registry->addPool("eventPool", std::make_unique<DataEventPool>());
-    EXPECT_EQ(parser->parseTimeline(), nullptr);
+    EXPECT_EQ(parseTimeline(), nullptr);
     EXPECT_EQ(parser->errorText, "Timeline : method 'start' don't exist!");
 }
 
@@ -225,7 +225,7 @@ TEST_F(TimelineParserTest, TimelineStillWorksAfterTheSetsWereHandedOver) {
     ASSERT_TRUE(parser->ok) << parser->errorText;
     auto system = parser->takeGroupSet("system_parameters");
     auto effects = parser->takeGroupSet("effect_parameters");
-    timeline = parser->parseTimeline();
+    timeline = parseTimeline();
     ASSERT_NE(timeline, nullptr) << parser->errorText;
     EXPECT_EQ(timeline->eventCount(), 1u);
 }

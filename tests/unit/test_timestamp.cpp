@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "support/ParamNames.h"
+
 #include <cstdint>
 #include <string>
 
-#include "script/Timestamp.h"
+#include "base/Timestamp.h"
 
 namespace {
 
@@ -38,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StampCase{"-:00:005", true, 0, 0, 5, 5}, StampCase{"01:23", false, 0, 0, 0, 0},
                       StampCase{"01:23:500:1", false, 0, 0, 0, 0}, StampCase{"", false, 0, 0, 0, 0},
                       StampCase{"01:2x:500", false, 0, 0, 0, 0}, StampCase{" 01:23:500", false, 0, 0, 0, 0},
-                      StampCase{"5s", false, 0, 0, 0, 0}));
+                      StampCase{"5s", false, 0, 0, 0, 0}),
+    [](const auto& info) { return caseName(info.index, info.param.text); });
 
 TEST(Timestamp, HugePartsWrapInsteadOfOverflowing) {
     Timestamp stamp("99999999:0:0");

@@ -5,10 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "support/GLWindow.h"
+#include "assets/GLBuffer.h"
+#include "assets/ParticleBuffers.h"
+#include "assets/PolygonMesh.h"
+#include "assets/Random.h"
 #include "assets/Shader.h"
 #include "assets/Texture.h"
 #include "assets/VBO.h"
+#include "assets/VBODynamic.h"
+#include "support/GLWindow.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "script/Timestamp.h"
+#include "base/Timestamp.h"
 
-#include "script/TextUtils.h"
+#include "base/TextUtils.h"
 
 Timestamp::Timestamp(const std::string& text) {
     valid = true;

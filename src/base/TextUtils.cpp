@@ -1,4 +1,4 @@
-#include "script/TextUtils.h"
+#include "base/TextUtils.h"
 
 #include <sstream>
 

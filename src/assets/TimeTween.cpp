@@ -1,4 +1,4 @@
-#include "assets/MathUtils.h"
+#include "assets/TimeTween.h"
 
 #include <cmath>
 

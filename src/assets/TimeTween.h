@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "script/Timestamp.h"
+#include "base/Timestamp.h"
 
 using Vec3 = std::array<float, 3>;
 

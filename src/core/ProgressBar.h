@@ -18,6 +18,9 @@ public:
     void step();
     void setTotal(int steps) { total = steps; }
 
+    // The bar that loading steps advance (VRLShowcore::progressBar); owned by the loader.
+    static ProgressBar* active;
+
     float height = 0.09f;
     float width = 1.2f;
     float centreY = 0.0f;
@@ -26,5 +29,5 @@ public:
     int count = 0;
 };
 
-// Advances the program-wide bar (VRLShowcore::progressBar), if there is one.
+// Advances the active bar, if there is one.
 void progressStep();

@@ -1,4 +1,4 @@
-#include "assets/FileReader.h"
+#include "base/FileReader.h"
 
 #include <cstring>
 #include <filesystem>

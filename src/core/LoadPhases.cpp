@@ -1,0 +1,406 @@
+#include "core/LoadPhases.h"
+
+#include <GL/glew.h>
+
+#include <iostream>
+#include <vector>
+
+#include "assets/Animation.h"
+#include "assets/Binary.h"
+#include "assets/CurrentPools.h"
+#include "assets/DataAnimationPool.h"
+#include "assets/DataBinaryPool.h"
+#include "assets/DataFBOPool.h"
+#include "assets/DataObjectPool.h"
+#include "assets/DataShaderPool.h"
+#include "assets/DataTexturePool.h"
+#include "assets/FrameBufferObject.h"
+#include "assets/ObjectLoader.h"
+#include "assets/Shader.h"
+#include "assets/Texture.h"
+#include "base/FileReader.h"
+#include "base/TextUtils.h"
+#include "core/ProgressBar.h"
+#include "core/Screen.h"
+#include "runtime/DemoState.h"
+#include "script/ParameterGroup.h"
+
+namespace {
+
+std::vector<std::string> shaderFiles(const std::string& value) {
+    return {value + ".vert", value + ".frag"};
+}
+
+// A graphics entry is "file[, target[, GEN_MIPMAP]]".
+std::vector<std::string> textureFiles(const std::string& value) {
+    StringTokenizer pieces(value, ",");
+    return {trim(pieces.nextToken())};
+}
+
+std::vector<std::string> plainFile(const std::string& value) {
+    return {value};
+}
+
+std::string shaderMissing(const std::string&, const std::string& file) {
+    const bool vertex = file.size() >= 5 && file.compare(file.size() - 5, 5, ".vert") == 0;
+    return (vertex ? "Vertex shader '" : "Fragement shader '") + file + "' not found";
+}
+
+std::string textureMissing(const std::string& directory, const std::string& file) {
+    return "Failed to load texture!\nFile : '" + directory + file + "'";
+}
+
+std::string binaryMissing(const std::string& directory, const std::string& file) {
+    return "Failed to binary data!\nFile : '" + directory + file + "'";
+}
+
+std::string objectMissing(const std::string& directory, const std::string& file) {
+    return ObjectLoader::notFoundText(directory + file);
+}
+
+std::string animationMissing(const std::string& directory, const std::string& file) {
+    return AnimationLoader::notFoundText(directory + file);
+}
+
+
+// One side of a framebuffer entry: the screen's size word or an integer.
+bool parseSide(const std::string& piece, const std::string& word, int screenSize, int& side) {
+    if (piece == word) {
+        side = screenSize;
+        return true;
+    }
+    if (!isInteger(piece))
+        return false;
+    side = toInt(piece);
+    return true;
+}
+
+std::string wrongOption(const std::string& name, const std::string& piece, const std::string& expected) {
+    return "Wrong parameter for framebuffer '" + name + "'\nvalue: '" + piece + "'\nexpected : '" + expected +
+           "'\n";
+}
+
+
+} // namespace
+
+const ResourceBlock resourceBlocks[] = {
+    {"shaders", "shaders", shaderFiles, shaderMissing, loadShaderPhase},
+    {"framebuffers", nullptr, nullptr, nullptr, createFramebufferPhase},
+    {"graphics", "gfx", textureFiles, textureMissing, loadGraphicsPhase},
+    {"binary", "misc", plainFile, binaryMissing, loadBinaryPhase},
+    {"objects", "object", plainFile, objectMissing, loadObjectPhase},
+    {"animation", "misc", plainFile, animationMissing, loadAnimationPhase},
+};
+
+const ResourceBlock* findResourceBlock(const std::string& block) {
+    for (const ResourceBlock& entry : resourceBlocks)
+        if (block == entry.block)
+            return &entry;
+    return nullptr;
+}
+
+std::string missingFileText(const std::string& block, const std::string& directory, const std::string& file) {
+    const ResourceBlock* entry = findResourceBlock(block);
+    return entry && entry->missingText ? entry->missingText(directory, file) : "'" + directory + file + "' not found";
+}
+
+bool loadResourceBlocks(std::string& message) {
+    for (const ResourceBlock& entry : resourceBlocks)
+        if (!entry.load(message))
+            return false;
+    return true;
+}
+
+bool checkResourceFiles(std::string& message) {
+    const ParameterGroupSet* system = DemoState::shared.parameters;
+    if (!system)
+        return true;
+    const ParameterGroup* paths = system->get("paths");
+    for (const ResourceBlock& entry : resourceBlocks) {
+        const ParameterGroup* block = entry.filesOf ? system->get(entry.block) : nullptr;
+        if (!block)
+            continue;
+        const std::string directory = paths ? paths->get(entry.pathsKey) : std::string();
+        for (int i = 0; i < block->size(); ++i)
+            for (const std::string& file : entry.filesOf(block->valueAt(i)))
+                if (!FileReader(directory + file).opened) {
+                    message = entry.missingText(directory, file);
+                    return false;
+                }
+    }
+    return true;
+}
+
+bool loadShaderPhase(std::string& message) {
+    std::cout << "[Loading Shaders]" << std::endl;
+    const ParameterGroupSet* system = DemoState::shared.parameters;
+    const ParameterGroup* block = system ? system->get("shaders") : nullptr;
+    if (!block) {
+        std::cout << "No shaders to load" << std::endl;
+        return true;
+    }
+    const ParameterGroup* paths = system->get("paths");
+    const std::string directory = paths ? paths->get("shaders") : std::string();
+    std::cout << "Shader path = " << directory << std::endl;
+
+    for (int i = 0; i < block->size(); ++i) {
+        const std::string name = block->keyAt(i);
+        const std::string value = block->valueAt(i);
+        std::cout << "Loading shader " << name << " = " << value << std::endl;
+        auto shader = std::make_unique<Shader>();
+
+        FileReader vertexFile(directory + value + ".vert");
+        if (!vertexFile.opened) {
+            message = missingFileText("shaders", directory, value + ".vert");
+            return false;
+        }
+        if (!shader->compileVertexShader(bytesToString(vertexFile.bytes))) {
+            message = "Error while compiling vertex shader\nShader: " + value + ".vert\n" + shader->log;
+            return false;
+        }
+        FileReader fragmentFile(directory + value + ".frag");
+        if (!fragmentFile.opened) {
+            message = missingFileText("shaders", directory, value + ".frag");
+            return false;
+        }
+        if (!shader->compileFragmentShader(bytesToString(fragmentFile.bytes))) {
+            message = "Error while compiling fragment shader\nShader: " + value + ".frag\n" + shader->log;
+            return false;
+        }
+        if (!shader->link()) {
+            message = "Error while linking shader pair\nShader: " + value + "\n" + shader->log;
+            return false;
+        }
+
+        Shader* added = shader.get();
+        if (CurrentPools::shaders)
+            CurrentPools::shaders->addShader(name, std::move(shader));
+        std::cout << "Adding shader '" << name << "' = " << added->toString() << std::endl;
+        glUseProgram(added->program);
+        resetShaderState();
+    }
+    return true;
+}
+
+bool createFramebufferPhase(std::string& message) {
+    std::cout << "[Creating FramebufferObjects]" << std::endl;
+    const ParameterGroupSet* system = DemoState::shared.parameters;
+    const ParameterGroup* block = system ? system->get("framebuffers") : nullptr;
+    if (!block) {
+        std::cout << "No framebuffers to create" << std::endl;
+        return true;
+    }
+    const ScreenSettings* screen = Screen::settings();
+    const int screenWidth = screen ? screen->width : 0;
+    const int screenHeight = screen ? screen->height : 0;
+
+    for (int i = 0; i < block->size(); ++i) {
+        const std::string name = block->keyAt(i);
+        const std::string value = block->valueAt(i);
+        StringTokenizer tokenizer(value, ",");
+        std::vector<std::string> pieces;
+        while (tokenizer.hasMoreTokens())
+            pieces.push_back(trim(tokenizer.nextToken()));
+
+        if (pieces.size() < 3 || pieces.size() > 5) {
+            message = "Wrong number of parameters in framebuffer block\nFramebuffer: " + name +
+                      "\ndefined as : " + value +
+                      "\nValid syntax: width, height, COLOR_BUFFER [,DEPTH_BUFFER][,STENCIL_BUFFER]";
+            return false;
+        }
+        int width = 0;
+        int height = 0;
+        if (!parseSide(pieces[0], "width", screenWidth, width)) {
+            message = "Frambuffer width is not an int\nFBO: " + name + "\nvalue : " + pieces[0] +
+                      "\nValid syntax: 'width' or unsinged integer";
+            return false;
+        }
+        if (!parseSide(pieces[1], "height", screenHeight, height)) {
+            message = "Frambuffer height is not an int\nFBO: " + name + "\nvalue : " + pieces[1] +
+                      "\nValid syntax: 'height' or unsinged integer";
+            return false;
+        }
+        if (pieces[2] != "COLOR_BUFFER") {
+            message = wrongOption(name, pieces[2], "COLOR_BUFFER");
+            return false;
+        }
+        bool hasDepth = false;
+        bool hasStencil = false;
+        if (pieces.size() > 3) {
+            if (pieces[3] != "DEPTH_BUFFER") {
+                message = wrongOption(name, pieces[3], "DEPTH_BUFFER");
+                return false;
+            }
+            hasDepth = true;
+        }
+        if (pieces.size() > 4) {
+            if (pieces[4] != "STENCIL_BUFFER") {
+                message = wrongOption(name, pieces[4], "STENCIL_BUFFER");
+                return false;
+            }
+            hasStencil = true;
+        }
+
+        auto fbo = std::make_unique<FrameBufferObject>(width, height, hasDepth, hasStencil);
+        std::cout << "Created '" << name << "' with options '" << value << "' : object -> " << fbo->toString()
+                  << std::endl;
+        fbo->bind();
+        glClear(hasDepth ? (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT) : GL_COLOR_BUFFER_BIT);
+        fbo->unbind();
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        if (CurrentPools::fbos)
+            CurrentPools::fbos->addFBO(name, std::move(fbo));
+    }
+    return true;
+}
+
+bool loadGraphicsPhase(std::string& message) {
+    const ParameterGroupSet* system = DemoState::shared.parameters;
+    const ParameterGroup* paths = system ? system->get("paths") : nullptr;
+    const std::string directory = paths ? paths->get("gfx") : std::string();
+    std::cout << "[Loading Graphics]" << std::endl;
+    const ParameterGroup* block = system ? system->get("graphics") : nullptr;
+    if (!block) {
+        std::cout << "No image data" << std::endl;
+        return true;
+    }
+    DataTexturePool* pool = CurrentPools::textures;
+
+    for (int i = 0; i < block->size(); ++i) {
+        const std::string name = block->keyAt(i);
+        const std::string value = block->valueAt(i);
+        StringTokenizer tokenizer(value, ",");
+        const int pieces = tokenizer.countTokens();
+        std::string file = value;
+        GLenum target = GL_TEXTURE_2D;
+        bool mipmap = false;
+        if (pieces >= 2) {
+            file = tokenizer.nextToken();
+            const std::string option = trim(tokenizer.nextToken());
+            if (option == "GL_TEXTURE_1D") {
+                target = GL_TEXTURE_1D;
+            } else if (option == "GL_TEXTURE_2D") {
+                target = GL_TEXTURE_2D;
+            } else if (option == "GL_TEXTURE_3D") {
+                target = GL_TEXTURE_3D;
+            } else {
+                message = "TexturePool: '" + file + "' using wrong texture parameter '" + option +
+                          "'\nOptions : GL_TEXTURE_1D/2D/3D";
+                return false;
+            }
+            if (pieces == 3) {
+                const std::string mipmapOption = trim(tokenizer.nextToken());
+                if (mipmapOption != "GEN_MIPMAP") {
+                    message = "TexturePool: '" + file + "' using wrong mipmap parameter '" + mipmapOption +
+                              "'\nOptions : GEN_MIPMAPS";
+                    return false;
+                }
+                mipmap = true;
+            }
+        }
+
+        if (!pool || !pool->containsFile(file)) {
+            std::cout << "Load : " << directory << file << std::endl;
+            std::unique_ptr<Texture> texture = loadTexture(directory + file, target, mipmap);
+            if (!texture) {
+                message = missingFileText("graphics", directory, file);
+                return false;
+            }
+            texture->file = file;
+            if (pool)
+                pool->addTexture(name, std::move(texture));
+        }
+        progressStep();
+    }
+    return true;
+}
+
+bool loadBinaryPhase(std::string& message) {
+    std::cout << "[Loading Binary Data]" << std::endl;
+    const ParameterGroupSet* system = DemoState::shared.parameters;
+    if (system == nullptr || !system->has("binary")) {
+        std::cout << "No binary data" << std::endl;
+        return true;
+    }
+    if (CurrentPools::binaries == nullptr) {
+        message = "No binary pool to load into";
+        return false;
+    }
+    const ParameterGroup* paths = system->get("paths");
+    const std::string directory = paths ? paths->get("misc") : std::string();
+    const ParameterGroup& block = *system->get("binary");
+    for (int i = 0; i < block.size(); ++i) {
+        const std::string name = block.keyAt(i);
+        const std::string file = directory + block.valueAt(i);
+        std::cout << "Loading binary : '" << file << "'" << std::endl;
+        std::unique_ptr<Binary> blob = loadBinary(file);
+        if (!blob) {
+            message = missingFileText("binary", directory, block.valueAt(i));
+            return false;
+        }
+        CurrentPools::binaries->addBinary(name, std::move(blob));
+    }
+    return true;
+}
+
+bool loadObjectPhase(std::string& message) {
+    std::cout << "[Loading 3D Objects]" << std::endl;
+    const ParameterGroupSet* system = DemoState::shared.parameters;
+    if (system == nullptr || !system->has("objects")) {
+        std::cout << "No objects" << std::endl;
+        return true;
+    }
+    if (CurrentPools::objects == nullptr) {
+        message = "No object pool to load into";
+        return false;
+    }
+    const ParameterGroup* paths = system->get("paths");
+    const std::string directory = paths ? paths->get("object") : std::string();
+    const ParameterGroup& block = *system->get("objects");
+    for (int i = 0; i < block.size(); ++i) {
+        const std::string name = block.keyAt(i);
+        const std::string file = directory + block.valueAt(i);
+        std::cout << "Loading : '" << file << "'" << std::endl;
+        ObjectLoader loader(file);
+        std::unique_ptr<Object3D> object = loader.load();
+        if (!object) {
+            message = loader.message;
+            return false;
+        }
+        CurrentPools::objects->addObject(name, std::move(object));
+        progressStep();
+    }
+    return true;
+}
+
+bool loadAnimationPhase(std::string& message) {
+    std::cout << "[Loading Animation Data]" << std::endl;
+    const ParameterGroupSet* system = DemoState::shared.parameters;
+    if (system == nullptr || !system->has("animation")) {
+        std::cout << "No animation data" << std::endl;
+        return true;
+    }
+    if (CurrentPools::animations == nullptr) {
+        message = "No animation pool to load into";
+        return false;
+    }
+    const ParameterGroup* paths = system->get("paths");
+    const std::string directory = paths ? paths->get("misc") : std::string();
+    const ParameterGroup& block = *system->get("animation");
+    for (int i = 0; i < block.size(); ++i) {
+        const std::string name = block.keyAt(i);
+        const std::string file = directory + block.valueAt(i);
+        AnimationLoader loader(file);
+        std::unique_ptr<Animation> animation = loader.load();
+        if (!animation) {
+            message = loader.message;
+            return false;
+        }
+        CurrentPools::animations->addAnimation(name, std::move(animation));
+        std::cout << "Loaded '" << file << "' using alias " << name << std::endl;
+        progressStep();
+    }
+    return true;
+}

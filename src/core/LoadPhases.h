@@ -1,0 +1,36 @@
+#pragma once
+// The loading phases of the resource blocks, and the one table of those blocks that both loading and
+// the file check read: which "paths" entry holds a block's folder, which files an entry names, and the
+// failure text when one of them cannot be opened.
+#include <string>
+#include <vector>
+
+struct ResourceBlock {
+    const char* block;    // the script block, "graphics"
+    const char* pathsKey; // its folder's key in "paths", "gfx"; null when it names no files
+    // The files one entry of the block names, relative to the folder.
+    std::vector<std::string> (*filesOf)(const std::string& value);
+    // The failure text when one of them cannot be opened or loaded.
+    std::string (*missingText)(const std::string& directory, const std::string& file);
+    // The loading phase: loads the whole block into its pool; false with the message set.
+    bool (*load)(std::string& message);
+};
+
+// The phases, each reading its block of the system parameters into its current pool (graphics,
+// objects and animations advance the loading bar per entry). False with the message set.
+bool loadShaderPhase(std::string& message);
+bool createFramebufferPhase(std::string& message);
+bool loadGraphicsPhase(std::string& message);
+bool loadBinaryPhase(std::string& message);
+bool loadObjectPhase(std::string& message);
+bool loadAnimationPhase(std::string& message);
+
+// In loading order: shaders, framebuffers, graphics, binary, objects, animation.
+extern const ResourceBlock resourceBlocks[6];
+
+// The failure text of a file of a block.
+std::string missingFileText(const std::string& block, const std::string& directory, const std::string& file);
+// Runs the phases in order, stopping at the first failure.
+bool loadResourceBlocks(std::string& message);
+// Checks that every file the resource blocks name can be opened, in table order.
+bool checkResourceFiles(std::string& message);

@@ -1,0 +1,35 @@
+#pragma once
+// The program-wide objects of a running demo in one record: the parameter sets, the pool registry,
+// the timeline, the action pool, the extension table and the demo clock. The resource loader fills and
+// empties it; events, the timeline and the demo system read it. Lower layers reach it here, the demo
+// system keeps its own names for the same fields.
+#include <cstdint>
+#include <set>
+#include <string>
+
+class ParameterGroupSet;
+class DataPoolRegistry;
+class Timeline;
+class ActionPool;
+
+struct DemoState {
+    // The record of the program.
+    static DemoState shared;
+
+    ParameterGroupSet* parameters = nullptr;
+    ParameterGroupSet* effects = nullptr;
+    DataPoolRegistry* data = nullptr;
+    Timeline* timeline = nullptr;
+    ActionPool* action = nullptr;
+    std::set<std::string>* glExtensions = nullptr;
+
+    // The demo clock: ticks when the main loop began and at the current frame, and frames drawn.
+    uint32_t startTicks = 0;
+    uint32_t currentTicks = 0;
+    uint32_t frameCount = 0;
+
+    // The start position plus the ticks elapsed since the loop began.
+    uint32_t demoTime() const;
+    // Back to the start state; frees nothing (the loader owns what the pointers point at).
+    void reset() { *this = DemoState(); }
+};

@@ -1,0 +1,163 @@
+#include "runtime/TimelineParser.h"
+
+#include <iostream>
+
+#include "base/TextUtils.h"
+#include "base/Timestamp.h"
+#include "runtime/Event.h"
+#include "runtime/Timeline.h"
+#include "script/DemoScriptParser.h"
+#include "script/EffectDefinition.h"
+#include "script/ParameterGroup.h"
+
+TimelineParser::TimelineParser(DemoScriptParser& script, DataEventPool* events) : script(script), events(events) {}
+
+std::unique_ptr<Timeline> TimelineParser::parse() {
+    if (!script.ok)
+        return nullptr;
+    auto timeline = std::make_unique<Timeline>();
+    StringTokenizer statements(script.getTimelineText(), ";");
+    while (statements.hasMoreTokens()) {
+        if (!parseStatement(trim(statements.nextToken()), *timeline))
+            return nullptr;
+    }
+    return timeline;
+}
+
+bool TimelineParser::parseDeclaration(const std::string& declaration, Timeline& timeline) {
+    StringTokenizer words(declaration);
+    if (words.countTokens() < 2)
+        return script.fail("Error Pasing Timeline!\n" + std::string("Declaration '") + declaration + "' invalid\n" +
+                    "Probable Cause : Spelling error?");
+    const std::string keyword = words.nextToken();
+    const std::string timeText = words.nextToken();
+    if (keyword != "Checkpoint")
+        return true; // other declarations are accepted and mean nothing
+    auto stamp = std::make_unique<Timestamp>(timeText);
+    if (!stamp->valid)
+        return script.fail("Error while parsing Timeline!\n" + std::string("object : Checkpoint\n") +
+                    "parameter : " + timeText + "\n" + "Parameter is not a valid (mm:ss:mmm)\n");
+    const uint32_t at = static_cast<uint32_t>(stamp->totalMilliseconds);
+    if (timeline.hasCheckpoint(at)) {
+        std::cout << "duplicate checkpoint ignored : " << timeText << ")" << std::endl;
+        return true;
+    }
+    timeline.addCheckpoint(at, std::move(stamp));
+    return true;
+}
+
+bool TimelineParser::parseStatement(const std::string& statement, Timeline& timeline) {
+    // An action-group prefix ("name < call") is accepted and dropped.
+    StringTokenizer prefix(statement, "<");
+    if (prefix.countTokens() == 2)
+        prefix.skipToken();
+    const std::string rest = prefix.nextToken();
+
+    StringTokenizer pieces(rest, ".");
+    if (pieces.countTokens() < 2)
+        return parseDeclaration(pieces.nextToken(), timeline);
+
+    const std::string object = trim(pieces.nextToken());
+    const ParameterGroupSet* effects = script.getGroupSet("effect_parameters");
+    const ParameterGroup* objectGroup = effects ? effects->get(object) : nullptr;
+    if (!objectGroup)
+        return script.fail("Error Pasing Timeline!\n" + std::string("Script object '") + object + "' not found\n" +
+                    "Probable Cause : Spelling error?");
+    const std::string className = objectGroup->get("class");
+
+    // Decimal points in the arguments were split off with the object name; put them back.
+    std::string callText = trim(pieces.nextToken());
+    while (pieces.hasMoreTokens())
+        callText += "." + pieces.nextToken();
+
+    StringTokenizer callParts(callText, "(),");
+    if (callParts.countTokens() < 2)
+        return script.fail("Timeline : Error near ''" + object + "." + callText + "\n" +
+                    "Possible reason : Missing parameter(s)");
+    const std::string method = trim(callParts.nextToken());
+    auto arguments = std::make_unique<ParameterGroup>();
+    int count = 0;
+    while (callParts.hasMoreTokens())
+        arguments->set("p" + intToString(++count), trim(callParts.nextToken()));
+
+    const std::string missingTemplate = "Timeline : event template '";
+    if (const Event* keywordTemplate = events ? events->getEventTemplate(method) : nullptr) {
+        auto time = std::make_unique<Timestamp>(arguments->get("p1"));
+        std::unique_ptr<Event> event = keywordTemplate->clone();
+        if (!event)
+            return script.fail(missingTemplate + method + "' cannot be cloned!");
+        arguments->set("object", object);
+        event->setParameters(std::move(arguments));
+        const uint32_t at = static_cast<uint32_t>(time->totalMilliseconds);
+        event->setTime(std::move(time));
+        timeline.addEvent(at, std::move(event));
+        return true;
+    }
+
+    const EffectDefinition* definition = script.getDefinition(className);
+    if (!definition || !definition->hasMethod(method))
+        return script.fail("Timeline : method '" + method + "' don't exist!");
+    const ParameterGroup* signature = definition->getMethod(method);
+    const Event* modifyTemplate = events ? events->getEventTemplate("modify") : nullptr;
+    std::unique_ptr<Event> event = modifyTemplate ? modifyTemplate->clone() : nullptr;
+    if (!event)
+        return script.fail(missingTemplate + "modify' not found!");
+    if (count != signature->size())
+        return script.fail("Error while parsing Timeline!\n" + std::string("object : ") + object + "\n" +
+                    "method : " + method + "\n" + "Cause : Wrong number of arguments (" + intToString(count) +
+                    ")\n");
+    if (!checkArguments(object, method, className, *signature, *arguments, *event))
+        return false;
+
+    arguments->set("object", object);
+    arguments->set("method", method);
+    event->setParameters(std::move(arguments));
+    // Definitions refuse methods without an <event> argument, so the time is always set here.
+    const Timestamp* time = event->getTime();
+    timeline.addEvent(time ? static_cast<uint32_t>(time->totalMilliseconds) : 0, std::move(event));
+    return true;
+}
+
+bool TimelineParser::checkArguments(const std::string& object, const std::string& method,
+                                    const std::string& className, const ParameterGroup& signature,
+                                    ParameterGroup& arguments, Event& event) {
+    for (int a = 0; a < signature.size(); ++a) {
+        const std::string key = "p" + intToString(a + 1);
+        const std::string argument = arguments.get(key);
+        const std::string type = signature.get(padLeft(intToString(a), 2));
+        auto head = [&] {
+            return "Error while parsing Timeline!\n" + std::string("object : ") + object + "\n" +
+                   "method : " + method + "\n" + "parameter : " + argument + "\n" + " (" + intToString(a) +
+                   ")\n";
+        };
+        if (type == "<event>" || type == "<time>") {
+            auto stamp = std::make_unique<Timestamp>(argument);
+            if (!stamp->valid)
+                return script.fail(head() + "Parameter is not a valid (mm:ss:mmm) timestamp as defined in " +
+                            className + ".def\n");
+            if (type == "<event>")
+                event.setTime(std::move(stamp));
+        } else if (type == "<integer>") {
+            if (!isInteger(argument))
+                return script.fail(head() + "Parameter is not an integer as defined in " + className + ".def\n");
+        } else if (type == "<bool>" || type == "<float>" || type == "<string>") {
+            std::string text;
+            if (type == "<bool>" && !isBool(argument))
+                text = head() + "Parameter is not a boolean as defined in " + className + ".def\n";
+            if (type == "<float>" && !isFloat(argument))
+                text = head() + "Parameter is not a float as defined in " + className + ".def\n";
+            if (type == "<string>") {
+                std::string resolved = script.resolveReference(argument);
+                if (resolved.empty())
+                    text = head() + "Reverse lookup failed";
+                else
+                    arguments.set(key, resolved);
+            }
+            if (!text.empty()) {
+                std::cerr << text << std::endl;
+                return script.fail(text);
+            }
+        }
+    }
+    return true;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// Turns the timeline block of a parsed demo script into a Timeline: checkpoints, and events cloned
+// from the event templates with their arguments checked against the definitions.
+#include <memory>
+#include <string>
+
+class DemoScriptParser;
+class DataEventPool;
+class Event;
+class ParameterGroup;
+class Timeline;
+
+class TimelineParser {
+public:
+    // Reads the script's timeline text, instances and definitions; failures go to the script's
+    // ok and errorText, as the rest of the script's errors do.
+    TimelineParser(DemoScriptParser& script, DataEventPool* events);
+
+    // A new timeline; null after a failure or when the script had already failed.
+    std::unique_ptr<Timeline> parse();
+
+private:
+    bool parseStatement(const std::string& statement, Timeline& timeline);
+    bool parseDeclaration(const std::string& declaration, Timeline& timeline);
+    bool checkArguments(const std::string& object, const std::string& method, const std::string& className,
+                        const ParameterGroup& signature, ParameterGroup& arguments, Event& event);
+
+    DemoScriptParser& script;
+    DataEventPool* events;
+};

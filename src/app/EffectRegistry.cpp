@@ -1,7 +1,9 @@
 #include "app/EffectRegistry.h"
 
 #include "effects/BloomEffect.h"
+#include "effects/CubeTransitionEffect.h"
 #include "effects/FrequencyEffect.h"
+#include "effects/OutrunEffect.h"
 #include "runtime/DataEffectPool.h"
 
 // The classes of the show, in the order they are registered. Classes that are not part of
@@ -9,4 +11,6 @@
 void registerEffectTemplates(DataEffectPool& templates) {
     templates.addEffect("FrequencyEffect", std::make_unique<FrequencyEffect>());
     templates.addEffect("BloomEffect", std::make_unique<BloomEffect>());
+    templates.addEffect("OutrunEffect", std::make_unique<OutrunEffect>());
+    templates.addEffect("CubeTransitionEffect", std::make_unique<CubeTransitionEffect>());
 }

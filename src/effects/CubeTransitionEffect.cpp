@@ -18,8 +18,10 @@ namespace {
 constexpr float vBottom = -0.39f;
 constexpr float vTop = 1.39f;
 
-constexpr float frontFace[4][3] = {{-1.0f, -1.0f, 1.0f}, {1.0f, -1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}, {-1.0f, 1.0f, 1.0f}};
-constexpr float rightFace[4][3] = {{1.0f, -1.0f, 1.0f}, {1.0f, -1.0f, -1.0f}, {1.0f, 1.0f, -1.0f}, {1.0f, 1.0f, 1.0f}};
+constexpr float frontFace[4][3] = {
+    {-1.0f, -1.0f, 1.0f}, {1.0f, -1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}, {-1.0f, 1.0f, 1.0f}};
+constexpr float rightFace[4][3] = {
+    {1.0f, -1.0f, 1.0f}, {1.0f, -1.0f, -1.0f}, {1.0f, 1.0f, -1.0f}, {1.0f, 1.0f, 1.0f}};
 
 void setMotion(TimeTween& tween, const Vec3& from, const ParameterGroup& group) {
     tween.start = Timestamp(group.get("p1"));
@@ -112,8 +114,8 @@ void CubeTransitionEffect::draw(uint32_t time) {
     glTranslatef(0.0f, 0.0f, -2.0f);
     update(time);
 
-    const bool ready = buffersSet && frontBuffer && sideBuffer && frontBuffer->colorTexture &&
-                       sideBuffer->colorTexture;
+    const bool ready =
+        buffersSet && frontBuffer && sideBuffer && frontBuffer->colorTexture && sideBuffer->colorTexture;
     if (!ready) {
         if (!reported)
             std::cout << "CubeTransitionEffect '" << (params ? params->getName() : std::string())

@@ -245,11 +245,18 @@ void OutrunEffect::callMethod(std::string method, ParameterGroup* group) {
     } else if (method == "car_texture") {
         // p2 names one of the effect's own parameters, whose value names the texture.
         const std::string key = group->get("p2");
-        carTexture = lookUpTexture("car texture", params ? params->get(key) : std::string());
+        if (params && params->contains(key)) {
+            carTexture = lookUpTexture("car texture", params->get(key));
+        } else {
+            carTexture = nullptr;
+            std::cout << "OutrunEffect '" << instanceName() << "' : no parameter '" << key
+                      << "' names a car texture, it is not drawn" << std::endl;
+        }
     } else if (method == "setRenderTarget") {
         const std::string name = group->get("p2");
-        renderTarget =
-            CurrentPools::fbos && CurrentPools::fbos->contains(name) ? CurrentPools::fbos->getFBO(name) : nullptr;
+        renderTarget = CurrentPools::fbos && CurrentPools::fbos->contains(name)
+                           ? CurrentPools::fbos->getFBO(name)
+                           : nullptr;
     }
 }
 

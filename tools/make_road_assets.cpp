@@ -169,7 +169,7 @@ float ridge(float u, const std::array<float, 4>& phase, float base, float height
               0.18f * std::sin(7.0f * w + phase[2]) + 0.08f * std::sin(13.0f * w + phase[3]);
     h = 0.5f + 0.5f * h;
     // Lower around the sun, so that it sets into a valley.
-    const float valley = 0.35f + 0.65f * smoothstep(0.05f, 0.2f, wrapDistance(u, sunU));
+    const float valley = 0.2f + 0.8f * smoothstep(0.04f, 0.2f, wrapDistance(u, sunU));
     return base + height * h * valley;
 }
 
@@ -230,12 +230,12 @@ Colour backdrop(float x, float y, const std::vector<Star>& stars) {
         c = over(c, rgb(255, 70, 160, 0.55f * std::exp(-(r - 1.0f) * 5.0f)));
     if (r <= 1.0f) {
         Colour sun = mix(rgb(255, 40, 140), rgb(255, 225, 80), (dv + 0.8f) / 1.6f);
-        const float below = 0.25f - dv; // stripes start a little above the centre
+        const float below = 0.55f - dv; // stripes start well above the centre
         bool gap = false;
         if (below > 0.0f) {
-            const float period = 0.2f;
+            const float period = 0.16f;
             const float phase = std::fmod(below, period) / period;
-            const float width = 0.12f + 0.55f * (below / 1.25f);
+            const float width = 0.08f + 0.5f * (below / 1.55f);
             gap = phase < width;
         }
         if (!gap)
@@ -373,13 +373,14 @@ Colour car(float px, float py, int turn) {
     if (turn != 0) {
         const float fx = (px - carCentre) * -t; // positive towards the shown side
         const float edge = 146.0f * squeeze - 6.0f;
-        if (fx > edge - 30.0f && fx < edge + 22.0f && py > 112.0f && py < 190.0f - 0.9f * (fx - edge)) {
-            c = mix(rgb(90, 10, 50), rgb(150, 24, 80), (py - 112.0f) / 70.0f);
-            if (py > 178.0f - 0.9f * (fx - edge))
+        const float top = 184.0f - 1.1f * std::max(0.0f, fx - edge);
+        if (fx > edge - 30.0f && fx < edge + 16.0f && py > 112.0f && py < top) {
+            c = mix(rgb(60, 6, 34), rgb(128, 18, 68), (py - 112.0f) / 70.0f);
+            if (py > top - 2.5f)
                 c = rgb(90, 230, 255);
         }
         // The far tyre of the shown side.
-        if (fx > edge - 10.0f && fx < edge + 18.0f && py > 102.0f && py < 136.0f)
+        if (fx > edge - 10.0f && fx < edge + 12.0f && py > 102.0f && py < 136.0f)
             c = rgb(14, 12, 20);
     }
     // Tyres.

@@ -24,12 +24,13 @@ constexpr float hillScale = 2.7f;
 constexpr float turnScale = 2.0f;
 constexpr int vertexCapacity = 112000;
 
-// Keeps a scroll offset inside one period; exactly 0 counts as a full period.
+// Keeps a scroll offset inside one period; exactly 0 counts as a full period. A slow frame can
+// move the road by several periods at once: it is brought back by all of them, not just one.
 float wrapInto(float value, float period) {
     if (value >= period)
-        return value - period;
+        return std::fmod(value, period);
     if (value <= 0.0f)
-        return value + period;
+        return std::fmod(value, period) + period;
     return value;
 }
 

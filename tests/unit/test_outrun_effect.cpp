@@ -281,7 +281,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StepCase{"ExactlyOneSecondIsKept", 1000, 2000, 0.0005f, 0.1f, 0.6f, 0.6f},
                       StepCase{"ClockGoingBackCountsAsSixteenMs", 5000, 4000, 0.005f, 0.1f, 0.18f, 0.18f},
                       StepCase{"PastOnePeriodWrapsBack", 1000, 1020, 0.005f, 0.8f, 0.06f, 0.9f},
-                      StepCase{"StandingStillAtZeroWrapsToOnePeriod", 1000, 1020, 0.0f, 0.0f, 0.84f, 1.4f}),
+                      StepCase{"StandingStillAtZeroWrapsToOnePeriod", 1000, 1020, 0.0f, 0.0f, 0.84f, 1.4f},
+                      StepCase{"SlowFrameWrapsByWholePeriods", 1000, 1500, 0.011f, 0.3f, 0.76f, 0.2f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A ramp from 00:10:000 to 00:12:000; the value after a frame at each time, frames in order.

@@ -114,12 +114,16 @@ void CubeTransitionEffect::draw(uint32_t time) {
     glTranslatef(0.0f, 0.0f, -2.0f);
     update(time);
 
-    const bool ready =
-        buffersSet && frontBuffer && sideBuffer && frontBuffer->colorTexture && sideBuffer->colorTexture;
-    if (!ready) {
+    // An incomplete framebuffer cannot be bound: clearing it would clear the screen instead.
+    const char* problem = nullptr;
+    if (!buffersSet || !frontBuffer || !sideBuffer)
+        problem = "drawn before setBuffers found both framebuffers";
+    else if (!frontBuffer->complete || !sideBuffer->complete)
+        problem = "a framebuffer is incomplete";
+    if (problem) {
         if (!reported)
             std::cout << "CubeTransitionEffect '" << (params ? params->getName() : std::string())
-                      << "' : drawn before setBuffers found both framebuffers, nothing is drawn" << std::endl;
+                      << "' : " << problem << ", nothing is drawn" << std::endl;
         reported = true;
         return;
     }

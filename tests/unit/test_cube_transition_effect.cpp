@@ -238,6 +238,22 @@ INSTANTIATE_TEST_SUITE_P(
                    {{1000, 0.0f}, {2000, 0.0f}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(CubeGLTest, IncompleteFramebufferIsReportedOnceAndNeitherDrawnNorCleared) {
+    fbos.addFBO("broken", std::make_unique<FrameBufferObject>(0, 0, false, false));
+    ASSERT_FALSE(fbos.getFBO("broken")->complete);
+    useWholeWindow();
+    call("setBuffers", {{"p2", "red"}, {"p3", "broken"}});
+    EXPECT_TRUE(effect.buffersSet);
+    effect.position = {0.0f, 0.0f, -1.0f};
+    CoutCapture log;
+    frame(0);
+    frame(20);
+    EXPECT_EQ(log.text(), "CubeTransitionEffect 'cube' : a framebuffer is incomplete, nothing is drawn\n");
+    EXPECT_EQ(pixel(32, 32), grey);
+    EXPECT_EQ(bufferPixel("red"), red);
+    EXPECT_EQ(FBOBindStack::depth(), 0);
+}
+
 TEST_F(CubeGLTest, MotionCalledDuringAnotherStartsWhereTheCubeIsAtTheCall) {
     call("setBuffers", {{"p2", "red"}, {"p3", "blue"}});
     call("easeIn", {{"p1", "00:01:000"}, {"p2", "00:02:000"}, {"p3", "4.0"}, {"p4", "0.0"}, {"p5", "0.0"}});

@@ -4,6 +4,8 @@
 #include "effects/DisplayTexture.h"
 #include "effects/FadeEffect.h"
 #include "effects/FrequencyEffect.h"
+#include "effects/CubeTransitionEffect.h"
+#include "effects/OutrunEffect.h"
 #include "runtime/DataEffectPool.h"
 
 // Every effect class a demo script may name, by class name. The loader calls this when it creates
@@ -13,4 +15,6 @@ void registerEffectTemplates(DataEffectPool& templates) {
     templates.addEffect("FadeEffect", std::make_unique<FadeEffect>());
     templates.addEffect("FrequencyEffect", std::make_unique<FrequencyEffect>());
     templates.addEffect("BloomEffect", std::make_unique<BloomEffect>());
+    templates.addEffect("OutrunEffect", std::make_unique<OutrunEffect>());
+    templates.addEffect("CubeTransitionEffect", std::make_unique<CubeTransitionEffect>());
 }

@@ -1,0 +1,140 @@
+#include "effects/CubeTransitionEffect.h"
+
+#include <GL/glew.h>
+
+#include <iostream>
+
+#include "assets/CurrentPools.h"
+#include "assets/DataFBOPool.h"
+#include "assets/FrameBufferObject.h"
+#include "assets/Texture.h"
+#include "script/ParameterGroup.h"
+#include "base/TextUtils.h"
+
+namespace {
+
+// The picture spans 16/9 of the face's texture range in height, so it keeps its shape,
+// centred, with the border colour above and below.
+constexpr float vBottom = -0.39f;
+constexpr float vTop = 1.39f;
+
+constexpr float frontFace[4][3] = {
+    {-1.0f, -1.0f, 1.0f}, {1.0f, -1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}, {-1.0f, 1.0f, 1.0f}};
+constexpr float rightFace[4][3] = {
+    {1.0f, -1.0f, 1.0f}, {1.0f, -1.0f, -1.0f}, {1.0f, 1.0f, -1.0f}, {1.0f, 1.0f, 1.0f}};
+
+void setMotion(TimeTween& tween, const Vec3& from, const ParameterGroup& group) {
+    tween.start = Timestamp(group.get("p1"));
+    tween.end = Timestamp(group.get("p2"));
+    tween.from = from;
+    tween.to = {toFloat(group.get("p3")), toFloat(group.get("p4")), toFloat(group.get("p5"))};
+}
+
+void clearBuffer(FrameBufferObject& buffer) {
+    buffer.bind();
+    glClear(buffer.hasDepth ? (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT) : GL_COLOR_BUFFER_BIT);
+    buffer.unbind();
+}
+
+} // namespace
+
+std::unique_ptr<Effect> CubeTransitionEffect::clone() const {
+    return std::make_unique<CubeTransitionEffect>();
+}
+
+void CubeTransitionEffect::reset() {
+    angle = 0.0f;
+}
+
+void CubeTransitionEffect::init() {
+    reset();
+    buffersSet = false;
+    reported = false;
+}
+
+void CubeTransitionEffect::callMethod(std::string method, ParameterGroup* group) {
+    if (!group)
+        return;
+    if (method == "setBuffers") {
+        DataFBOPool* pool = CurrentPools::fbos;
+        const std::string front = group->get("p2");
+        const std::string side = group->get("p3");
+        buffersSet = true;
+        if (pool && pool->contains(front)) {
+            frontBuffer = pool->getFBO(front);
+            if (pool->contains(side))
+                sideBuffer = pool->getFBO(side);
+            else
+                buffersSet = false;
+        } else {
+            buffersSet = false;
+        }
+        reported = false;
+    } else if (method == "easeIn") {
+        setMotion(easeInTween, position, *group);
+    } else if (method == "easeOut") {
+        setMotion(easeOutTween, position, *group);
+    } else if (method == "rotateTo") {
+        rotateTween.start = Timestamp(group->get("p1"));
+        rotateTween.end = Timestamp(group->get("p2"));
+        rotateTween.from = {toFloat(group->get("p3")), 0.0f, 0.0f};
+        rotateTween.to = {toFloat(group->get("p4")), 0.0f, 0.0f};
+    }
+}
+
+void CubeTransitionEffect::update(uint32_t t) {
+    // Outside their spans the motions leave the cube where they last put it.
+    if (easeInTween.covers(t))
+        position = easedValueAt(easeInTween, t, true);
+    if (easeOutTween.covers(t))
+        position = easedValueAt(easeOutTween, t, false);
+    if (rotateTween.covers(t))
+        angle = valueAt(rotateTween, t)[0];
+}
+
+void CubeTransitionEffect::drawFace(FrameBufferObject& buffer, const float corners[4][3]) {
+    Texture& picture = *buffer.colorTexture;
+    picture.bind();
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    const float uv[4][2] = {{0.0f, vBottom}, {1.0f, vBottom}, {1.0f, vTop}, {0.0f, vTop}};
+    glBegin(GL_QUADS);
+    for (int i = 0; i < 4; ++i) {
+        glTexCoord2f(uv[i][0], uv[i][1]);
+        glVertex3f(corners[i][0], corners[i][1], corners[i][2]);
+    }
+    glEnd();
+    glBindTexture(picture.target, 0);
+    glDisable(picture.target);
+}
+
+void CubeTransitionEffect::draw(uint32_t time) {
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_DEPTH_TEST);
+    glTranslatef(0.0f, 0.0f, -2.0f);
+    update(time);
+
+    // An incomplete framebuffer cannot be bound: clearing it would clear the screen instead.
+    const char* problem = nullptr;
+    if (!buffersSet || !frontBuffer || !sideBuffer)
+        problem = "drawn before setBuffers found both framebuffers";
+    else if (!frontBuffer->complete || !sideBuffer->complete)
+        problem = "a framebuffer is incomplete";
+    if (problem) {
+        if (!reported)
+            std::cout << "CubeTransitionEffect '" << (params ? params->getName() : std::string())
+                      << "' : " << problem << ", nothing is drawn" << std::endl;
+        reported = true;
+        return;
+    }
+
+    glTranslatef(position[0], position[1], position[2]);
+    glRotatef(angle, 0.0f, -1.0f, 0.0f);
+    // The pictures show as they were rendered, whatever colour an earlier effect left behind.
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    drawFace(*frontBuffer, frontFace);
+    drawFace(*sideBuffer, rightFace);
+
+    clearBuffer(*frontBuffer);
+    clearBuffer(*sideBuffer);
+}

@@ -1,0 +1,430 @@
+#include "effects/OutrunEffect.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+#include "assets/Binary.h"
+#include "assets/CurrentPools.h"
+#include "assets/DataBinaryPool.h"
+#include "assets/DataFBOPool.h"
+#include "assets/DataTexturePool.h"
+#include "assets/ScreenSpace.h"
+#include "assets/Texture.h"
+#include "assets/GLBuffer.h"
+#include "assets/ParticleBuffers.h"
+#include "assets/PolygonMesh.h"
+#include "assets/Random.h"
+#include "assets/VBO.h"
+#include "assets/VBODynamic.h"
+#include "script/ParameterGroup.h"
+#include "base/TextUtils.h"
+
+namespace {
+
+constexpr float vergeReach = 45.0f;
+constexpr float hillScale = 2.7f;
+constexpr float turnScale = 2.0f;
+constexpr int vertexCapacity = 112000;
+
+// Keeps a scroll offset inside one period; exactly 0 counts as a full period. A slow frame can
+// move the road by several periods at once: it is brought back by all of them, not just one.
+float wrapInto(float value, float period) {
+    if (value >= period)
+        return std::fmod(value, period);
+    if (value <= 0.0f)
+        return std::fmod(value, period) + period;
+    return value;
+}
+
+void applyTween(const TimeTween& tween, uint32_t t, float& value) {
+    if (tween.covers(t))
+        value = valueAt(tween, t)[0];
+}
+
+// The road holds the ramp; before the first init there is no road and only the times are kept.
+void setRamp(TimeTween* tween, Timestamp& start, Timestamp& end, const ParameterGroup& group) {
+    start = Timestamp(group.get("p1"));
+    end = Timestamp(group.get("p2"));
+    if (!tween)
+        return;
+    tween->start = start;
+    tween->end = end;
+    tween->from = {toFloat(group.get("p3")), 0.0f, 0.0f};
+    tween->to = {toFloat(group.get("p4")), 0.0f, 0.0f};
+}
+
+void unbindTexture(const Texture& texture) {
+    glBindTexture(texture.target, 0);
+    glDisable(texture.target);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+RoadTilemap::RoadTilemap() : tileSize(width / static_cast<float>(tilesAcross)) {
+    quadsPerRow = tilesAcross + 2;
+}
+
+RoadTilemap::~RoadTilemap() = default;
+
+float RoadTilemap::bend(float d) const {
+    return std::cos(d * tileSize) - 1.0f;
+}
+
+void RoadTilemap::generate() {
+    // Zeroed, so the unused tail of the buffer is a heap of points at one spot that never shows.
+    baseVertices = std::make_unique<float[]>(static_cast<size_t>(capacity));
+    const int rows = repeats * rowsPerRepeat;
+    const int floatsPerRow = quadsPerRow * 4 * 3;
+    generatedRows = std::min(rows, capacity / floatsPerRow);
+
+    float* out = baseVertices.get();
+    auto corner = [&out](float x, float z) {
+        *out++ = x;
+        *out++ = 0.0f;
+        *out++ = z;
+    };
+    const float x0 = -width / 2.0f;
+    const float x1 = width / 2.0f - tileSize;
+    float z = -1.0f;
+    for (int row = 0; row < generatedRows; ++row) {
+        const float zf = z - tileSize;
+        corner(-vergeReach, z);
+        corner(x0, z);
+        corner(x0, zf);
+        corner(-vergeReach, zf);
+        // Stepping x by addition keeps neighbouring tiles on exactly the same edge.
+        float x = x0;
+        for (int k = 0; k < tilesAcross; ++k) {
+            const float xr = x + tileSize;
+            corner(x, z);
+            corner(xr, z);
+            corner(xr, zf);
+            corner(x, zf);
+            x = xr;
+        }
+        corner(x1, z);
+        corner(vergeReach, z);
+        corner(vergeReach, zf);
+        corner(x1, zf);
+        z = zf;
+    }
+    std::cout << "Tilemap genereated " << generatedFloats() << " / " << capacity << std::endl;
+
+    buffer = std::make_unique<VBODynamic>(3, 0, vertexCapacity, 0);
+    if (buffer->map(VBODynamic::Vertices, GL_WRITE_ONLY)) {
+        const int floats = std::min(capacity, buffer->vertexCount * buffer->vertexSize);
+        std::copy(baseVertices.get(), baseVertices.get() + floats, buffer->vertices);
+        buffer->unmap(VBODynamic::Vertices);
+    }
+}
+
+void RoadTilemap::fillColours(const float* map) {
+    colours = map;
+    if (!buffer || !map || !buffer->map(VBODynamic::Colors, GL_WRITE_ONLY))
+        return;
+    auto quad = [this](int& vertex, const float* rgb) {
+        for (int c = 0; c < 4; ++c)
+            buffer->setColor(vertex++, rgb[0], rgb[1], rgb[2]);
+    };
+    int vertex = 0;
+    for (int row = 0; row < generatedRows; ++row) {
+        // Every repeat starts at the top of the map again.
+        const float* rowColours = map + static_cast<size_t>(row % rowsPerRepeat) * tilesAcross * 3;
+        quad(vertex, rowColours);
+        for (int k = 0; k < tilesAcross; ++k)
+            quad(vertex, rowColours + k * 3);
+        quad(vertex, rowColours + (tilesAcross - 1) * 3);
+    }
+    buffer->unmap(VBODynamic::Colors);
+}
+
+void RoadTilemap::deform() {
+    if (!buffer || !baseVertices || !buffer->map(VBODynamic::Vertices, GL_WRITE_ONLY))
+        return;
+    float* out = buffer->vertices;
+    const float* base = baseVertices.get();
+    const int floatsPerRow = quadsPerRow * 4 * 3;
+    for (int row = 0; row < generatedRows; ++row) {
+        const size_t first = static_cast<size_t>(row) * floatsPerRow;
+        const float d0 = base[first + 2] + scroll;
+        const float d1 = d0 - tileSize;
+        const float b0 = bend(d0);
+        const float b1 = bend(d1);
+        const float nearX = turnScale * turn * b0;
+        const float nearY = hillScale * hill * b0;
+        const float farX = turnScale * turn * b1;
+        const float farY = hillScale * hill * b1;
+        for (size_t i = first; i < first + floatsPerRow; i += 12) {
+            // Corners 0 and 1 lie on the near edge, 2 and 3 on the far edge; z stays as generated.
+            out[i] = base[i] + nearX;
+            out[i + 1] = base[i + 1] + nearY;
+            out[i + 3] = base[i + 3] + nearX;
+            out[i + 4] = base[i + 4] + nearY;
+            out[i + 6] = base[i + 6] + farX;
+            out[i + 7] = base[i + 7] + farY;
+            out[i + 9] = base[i + 9] + farX;
+            out[i + 10] = base[i + 10] + farY;
+        }
+    }
+    buffer->unmap(VBODynamic::Vertices);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+OutrunEffect::~OutrunEffect() = default;
+
+std::unique_ptr<Effect> OutrunEffect::clone() const {
+    return std::make_unique<OutrunEffect>();
+}
+
+std::string OutrunEffect::instanceName() const {
+    return params ? params->getName() : std::string();
+}
+
+Texture* OutrunEffect::lookUpTexture(const std::string& what, const std::string& name) const {
+    Texture* found = CurrentPools::textures ? CurrentPools::textures->getTexture(name) : nullptr;
+    if (!found)
+        std::cout << "OutrunEffect '" << instanceName() << "' : " << what << " '" << name
+                  << "' not found, it is not drawn" << std::endl;
+    return found;
+}
+
+void OutrunEffect::takeRoadmap() {
+    const std::string name = params ? params->get("roadmap") : std::string();
+    roadmapData = CurrentPools::binaries && CurrentPools::binaries->contains(name)
+                      ? CurrentPools::binaries->getBinary(name)
+                      : nullptr;
+    if (!roadmapData)
+        std::cout << "OutrunEffect '" << instanceName() << "' : colour map '" << name
+                  << "' not found, the road is not drawn" << std::endl;
+    else if (roadmapData->size() < minimumRoadmapBytes)
+        std::cout << "OutrunEffect '" << instanceName() << "' : colour map '" << name << "' holds "
+                  << roadmapData->size() << " bytes, " << minimumRoadmapBytes
+                  << " needed, the road is not drawn" << std::endl;
+}
+
+void OutrunEffect::init() {
+    takeRoadmap();
+    const bool usable = roadmapData && roadmapData->size() >= minimumRoadmapBytes;
+    if (!road) {
+        road = std::make_unique<RoadTilemap>();
+        road->generate();
+        coloured = false;
+    }
+    // A short map would be read past its end: such a road keeps no colours and is not drawn.
+    if (usable && !coloured) {
+        road->fillColours(roadmapData->asFloats());
+        coloured = true;
+    }
+    reset();
+    road->cameraHeight = -0.75f;
+    const auto name = [this](const char* key) { return params ? params->get(key) : std::string(); };
+    treeTexture = lookUpTexture("tree texture", name("treetex"));
+    backgroundTexture = lookUpTexture("backdrop texture", name("outrunbg"));
+    carTexture = lookUpTexture("car texture", name("car_straight"));
+}
+
+void OutrunEffect::reset() {
+    if (!road)
+        return;
+    road->scroll = 0.0f;
+    road->treeScroll = 0.0f;
+    road->turn = 0.0f;
+    road->hill = 0.0f;
+    road->speed = 0.005f;
+}
+
+void OutrunEffect::callMethod(std::string method, ParameterGroup* group) {
+    if (!group)
+        return;
+    if (method == "softTurn") {
+        setRamp(road ? &road->turnTween : nullptr, turnStart, turnEnd, *group);
+    } else if (method == "softHill") {
+        setRamp(road ? &road->hillTween : nullptr, hillStart, hillEnd, *group);
+    } else if (method == "softSpeed") {
+        setRamp(road ? &road->speedTween : nullptr, speedStart, speedEnd, *group);
+    } else if (method == "car_texture") {
+        // p2 names one of the effect's own parameters, whose value names the texture.
+        const std::string key = group->get("p2");
+        if (params && params->contains(key)) {
+            carTexture = lookUpTexture("car texture", params->get(key));
+        } else {
+            carTexture = nullptr;
+            std::cout << "OutrunEffect '" << instanceName() << "' : no parameter '" << key
+                      << "' names a car texture, it is not drawn" << std::endl;
+        }
+    } else if (method == "setRenderTarget") {
+        const std::string name = group->get("p2");
+        renderTarget = CurrentPools::fbos && CurrentPools::fbos->contains(name)
+                           ? CurrentPools::fbos->getFBO(name)
+                           : nullptr;
+    }
+}
+
+void OutrunEffect::draw(uint32_t time) {
+    if (!road)
+        return;
+    // A long gap, and a clock that went backwards, count as one ordinary frame.
+    float dt = static_cast<float>(time - lastDrawTime);
+    if (dt > 1000.0f)
+        dt = 16.0f;
+
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_LIGHTING);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glDisable(GL_DEPTH_TEST);
+
+    drawBackdrop();
+    glEnable(GL_DEPTH_TEST);
+    drawRoad(time, dt);
+    drawHaze();
+    drawTrees(dt);
+    drawCar();
+
+    glDisable(GL_LIGHTING);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+}
+
+void OutrunEffect::drawBackdrop() {
+    // The backdrop pans against the curve once per frame, whether or not it is drawn.
+    road->backgroundScroll += turnScale * road->turn * road->bend(3.0f) / 30.0f;
+    if (!backgroundTexture)
+        return;
+    backgroundTexture->bind();
+    {
+        ScreenSpaceGuard screen;
+        glEnable(GL_COLOR_MATERIAL);
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        const float a = hillScale * road->hill * road->bend(-4.8f) - 0.5f;
+        const float u0 = road->backgroundScroll;
+        const float u1 = u0 + 2.5f;
+        glBegin(GL_QUADS);
+        glTexCoord2f(u0, 0.0f);
+        glVertex2f(-1.5f, a);
+        glTexCoord2f(u1, 0.0f);
+        glVertex2f(1.5f, a);
+        glTexCoord2f(u1, 1.0f);
+        glVertex2f(1.5f, a + 1.0f);
+        glTexCoord2f(u0, 1.0f);
+        glVertex2f(-1.5f, a + 1.0f);
+        glEnd();
+        glDisable(GL_COLOR_MATERIAL);
+    }
+    unbindTexture(*backgroundTexture);
+}
+
+void OutrunEffect::drawRoad(uint32_t time, float dt) {
+    RoadTilemap& r = *road;
+    glPushMatrix();
+    const float period = static_cast<float>(r.rowsPerRepeat) * r.tileSize;
+    r.scroll = wrapInto(r.scroll + dt * r.speed, period);
+    applyTween(r.turnTween, time, r.turn);
+    applyTween(r.hillTween, time, r.hill);
+    applyTween(r.speedTween, time, r.speed);
+    if (coloured) {
+        r.deform();
+        glTranslatef(0.0f, r.cameraHeight, r.scroll);
+        r.buffer->drawArrays(0, GL_QUADS);
+    }
+    glPopMatrix();
+}
+
+void OutrunEffect::drawHaze() {
+    glDisable(GL_DEPTH_TEST);
+    {
+        ScreenSpaceGuard screen;
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        const float top = std::max(0.0f, hillScale * road->hill * road->bend(-5.3f)) - 0.07f;
+        glBegin(GL_QUADS);
+        glColor4f(0.45f, 0.0f, 0.75f, 0.0f);
+        glVertex2f(-1.5f, -1.0f);
+        glVertex2f(1.5f, -1.0f);
+        glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
+        glVertex2f(1.5f, top);
+        glVertex2f(-1.5f, top);
+        glEnd();
+        glDisable(GL_BLEND);
+    }
+    glEnable(GL_DEPTH_TEST);
+}
+
+void OutrunEffect::drawTrees(float dt) {
+    RoadTilemap& r = *road;
+    const float spacing = (r.width / static_cast<float>(r.tilesAcross)) * static_cast<float>(r.repeats);
+    r.treeScroll = wrapInto(r.treeScroll + r.speed * dt, spacing);
+    if (!treeTexture)
+        return;
+    treeTexture->bind();
+    glPushMatrix();
+    glLoadIdentity();
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glTranslatef(0.0f, r.cameraHeight - 0.8124f, r.treeScroll);
+
+    // Only the left part of the picture holds the palm; the left tree shows it mirrored.
+    constexpr float treeWidth = 1.6248f;
+    constexpr float treeHeight = 2.8512f;
+    constexpr float uMax = 0.4062f;
+    auto tree = [](float left, float bottom, float z, float uLeft, float uRight) {
+        glTexCoord2f(uLeft, 0.0f);
+        glVertex3f(left, bottom, z);
+        glTexCoord2f(uRight, 0.0f);
+        glVertex3f(left + treeWidth, bottom, z);
+        glTexCoord2f(uRight, 1.0f);
+        glVertex3f(left + treeWidth, bottom + treeHeight, z);
+        glTexCoord2f(uLeft, 1.0f);
+        glVertex3f(left, bottom + treeHeight, z);
+    };
+    // The farthest pair first; they fade in as they come closer.
+    glBegin(GL_QUADS);
+    for (int i = 0; i < 10; ++i) {
+        const float z = -15.0f + static_cast<float>(i) * spacing;
+        const float d = r.treeScroll + z;
+        const float xs = turnScale * r.turn * r.bend(d);
+        const float ys = hillScale * r.hill * r.bend(d);
+        glColor4f(0.0f, 0.0f, 0.0f, 0.1f * static_cast<float>(i));
+        tree(xs - 2.7f, ys, z, uMax, 0.0f);
+        tree(xs + 1.15f, ys, z, 0.0f, uMax);
+    }
+    glEnd();
+    glDisable(GL_BLEND);
+    glDisable(GL_TEXTURE_2D);
+    glPopMatrix();
+    unbindTexture(*treeTexture);
+}
+
+void OutrunEffect::drawCar() {
+    glLoadIdentity();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_COLOR_MATERIAL);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    if (carTexture) {
+        carTexture->bind();
+        glBegin(GL_QUADS);
+        glTexCoord2f(0.0f, 0.0f);
+        glVertex3f(-1.55f, -4.4f, -6.0f);
+        glTexCoord2f(1.0f, 0.0f);
+        glVertex3f(1.75f, -4.4f, -6.0f);
+        glTexCoord2f(1.0f, 1.0f);
+        glVertex3f(1.75f, -1.4f, -6.0f);
+        glTexCoord2f(0.0f, 1.0f);
+        glVertex3f(-1.55f, -1.4f, -6.0f);
+        glEnd();
+        unbindTexture(*carTexture);
+    }
+    glDisable(GL_BLEND);
+    glDisable(GL_COLOR_MATERIAL);
+}

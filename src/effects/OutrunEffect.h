@@ -1,0 +1,106 @@
+#pragma once
+// An endless arcade drive: a tiled road streaming towards the viewer that bends and climbs,
+// a scrolling backdrop, a dark haze at the horizon, palm silhouettes along the road and the
+// car in front. The timeline ramps the curve, the hill and the speed, and swaps the car picture.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "assets/TimeTween.h"
+#include "runtime/Effect.h"
+#include "base/Timestamp.h"
+
+class Binary;
+class Texture;
+class VBODynamic;
+
+// The road geometry and its motion. The geometry is built once; every frame only the x and y
+// of the vertices are bent.
+class RoadTilemap {
+public:
+    RoadTilemap();
+    ~RoadTilemap();
+    RoadTilemap(const RoadTilemap&) = delete;
+    RoadTilemap& operator=(const RoadTilemap&) = delete;
+
+    // 0 at the viewer, falling smoothly with distance (d is negative in front of the viewer).
+    float bend(float d) const;
+    // Lays out the rows of quads, logs the count and uploads them into a new buffer.
+    void generate();
+    // Gives every quad its colour from the map (tilesAcross * rowsPerRepeat * 3 floats).
+    void fillColours(const float* map);
+    // Rewrites x and y of every generated vertex: base position plus the bend at the row edges.
+    void deform();
+    // Number of floats that generate wrote into baseVertices.
+    int generatedFloats() const { return generatedRows * quadsPerRow * 4 * 3; }
+
+    const float* colours = nullptr; // owned by the binary blob
+    float width = 7.0f;
+    int repeats = 20;
+    int tilesAcross = 100;
+    int rowsPerRepeat = 12;
+    float tileSize = 0.07f;
+    float scroll = 0.0f;
+    float cameraHeight = -0.75f;
+    float treeScroll = 0.0f;
+    float turn = 0.0f;
+    float hill = 0.0f;
+    float speed = 0.005f;
+    TimeTween turnTween;
+    TimeTween hillTween;
+    TimeTween speedTween;
+    int capacity = 336000;
+    std::unique_ptr<float[]> baseVertices;
+    std::unique_ptr<VBODynamic> buffer;
+    float backgroundScroll = 0.0f;
+
+    // The left verge, the tiles and the right verge.
+    int quadsPerRow = 102;
+    int generatedRows = 0;
+};
+
+class OutrunEffect : public Effect {
+public:
+    OutrunEffect() = default;
+    ~OutrunEffect() override;
+
+    // A part whose resource is missing is left out (logged when it was looked up); the motion
+    // still runs.
+    void draw(uint32_t time) override;
+    // The colour map "roadmap", the road (first time only), reset, then the textures "treetex",
+    // "outrunbg" and "car_straight".
+    void init() override;
+    // Straight, flat road at the default speed; the ramps, backdrop offset and textures stay.
+    void reset() override;
+    // softTurn softHill softSpeed car_texture setRenderTarget; other names are ignored.
+    void callMethod(std::string method, ParameterGroup* group) override;
+    std::unique_ptr<Effect> clone() const override;
+
+    std::unique_ptr<RoadTilemap> road;
+    Binary* roadmapData = nullptr;        // owned by the binary pool
+    Texture* treeTexture = nullptr;       // owned by the texture pool
+    Texture* backgroundTexture = nullptr; // owned by the texture pool
+    Texture* carTexture = nullptr;        // owned by the texture pool
+    Timestamp turnStart;
+    Timestamp turnEnd;
+    Timestamp hillStart;
+    Timestamp hillEnd;
+    Timestamp speedStart;
+    Timestamp speedEnd;
+
+    // The smallest colour map: one repeat of rows of tiles, three bytes each.
+    static constexpr int minimumRoadmapBytes = 100 * 12 * 3;
+
+private:
+    void drawBackdrop();
+    void drawRoad(uint32_t time, float dt);
+    void drawHaze();
+    void drawTrees(float dt);
+    void drawCar();
+    // The texture of that name from the texture pool; a missing one is logged.
+    Texture* lookUpTexture(const std::string& what, const std::string& name) const;
+    void takeRoadmap();
+    std::string instanceName() const;
+
+    bool coloured = false; // the road's colours came from a usable map
+};

@@ -1,7 +1,9 @@
 #include "app/EffectRegistry.h"
 
+#include "effects/BlendEffect.h"
 #include "effects/BloomEffect.h"
 #include "effects/FrequencyEffect.h"
+#include "effects/NeonRibbonEffect.h"
 #include "runtime/DataEffectPool.h"
 
 // The classes of the show, in the order they are registered. Classes that are not part of
@@ -9,4 +11,6 @@
 void registerEffectTemplates(DataEffectPool& templates) {
     templates.addEffect("FrequencyEffect", std::make_unique<FrequencyEffect>());
     templates.addEffect("BloomEffect", std::make_unique<BloomEffect>());
+    templates.addEffect("NeonRibbonEffect", std::make_unique<NeonRibbonEffect>());
+    templates.addEffect("BlendEffect", std::make_unique<BlendEffect>());
 }

@@ -16,7 +16,8 @@
 namespace {
 
 FrameBufferObject* pooledFramebuffer(const std::string& name) {
-    return CurrentPools::fbos && CurrentPools::fbos->contains(name) ? CurrentPools::fbos->getFBO(name) : nullptr;
+    return CurrentPools::fbos && CurrentPools::fbos->contains(name) ? CurrentPools::fbos->getFBO(name)
+                                                                    : nullptr;
 }
 
 void clearBuffer(FrameBufferObject& target) {
@@ -98,8 +99,8 @@ void BlendEffect::draw(uint32_t /*time*/) {
         glEnd();
         resetShaderState();
     } else if (!shaderReported) {
-        std::cout << "BlendEffect '" << (params ? params->getName() : std::string()) << "' : shader '" << shaderName
-                  << "' not found, nothing is drawn" << std::endl;
+        std::cout << "BlendEffect '" << (params ? params->getName() : std::string()) << "' : shader '"
+                  << shaderName << "' not found, nothing is drawn" << std::endl;
         shaderReported = true;
     }
     glEnable(GL_DEPTH_TEST);

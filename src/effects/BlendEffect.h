@@ -28,7 +28,7 @@ public:
     std::unique_ptr<Effect> clone() const override;
 
     bool buffersSet = false;
-    Shader* blendShader = nullptr;                   // owned by the shader pool
+    Shader* blendShader = nullptr;                  // owned by the shader pool
     FrameBufferObject* sourceBuffer = nullptr;      // owned by the framebuffer pool
     FrameBufferObject* destinationBuffer = nullptr; // owned by the framebuffer pool
     float opacity = 1.0f;

@@ -73,8 +73,9 @@ void NeonRibbonEffect::callMethod(std::string method, ParameterGroup* group) {
         return;
     if (method == "setRenderTarget") {
         const std::string name = group->get("p2");
-        renderTarget =
-            CurrentPools::fbos && CurrentPools::fbos->contains(name) ? CurrentPools::fbos->getFBO(name) : nullptr;
+        renderTarget = CurrentPools::fbos && CurrentPools::fbos->contains(name)
+                           ? CurrentPools::fbos->getFBO(name)
+                           : nullptr;
     } else if (method == "setTimeInterval") {
         growTween.start = Timestamp(group->get("p2"));
         growTween.end = Timestamp(group->get("p3"));

@@ -87,8 +87,8 @@ std::vector<uint8_t> drawSunset(int width, int height) {
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 3);
     const float horizon = static_cast<float>(height) * 0.68f;
     const float sunX = static_cast<float>(width) * 0.5f;
-    const float sunY = horizon - static_cast<float>(height) * 0.06f;
-    const float sunRadius = static_cast<float>(height) * 0.3f;
+    const float sunY = horizon - static_cast<float>(height) * 0.14f;
+    const float sunRadius = static_cast<float>(height) * 0.27f;
 
     const Colour skyTop{0.03f, 0.0f, 0.1f};
     const Colour skyMiddle{0.25f, 0.02f, 0.35f};
@@ -112,8 +112,8 @@ std::vector<uint8_t> drawSunset(int width, int height) {
                 const float distance = std::sqrt(dx * dx + dy * dy);
                 const float v = (fy - (sunY - sunRadius)) / (2.0f * sunRadius);
                 bool inStripeGap = false;
-                if (v > 0.45f) {
-                    const float band = (v - 0.45f) / 0.55f;
+                if (v > 0.4f) {
+                    const float band = (v - 0.4f) / 0.6f;
                     const float period = sunRadius * 0.16f;
                     const float gap = period * (0.12f + 0.55f * band);
                     inStripeGap = std::fmod(fy - (sunY - sunRadius), period) < gap;
@@ -127,12 +127,12 @@ std::vector<uint8_t> drawSunset(int width, int height) {
 
                 // Two ranges of mountains in front of the sun's foot.
                 const float far =
-                    horizon - static_cast<float>(height) * (0.05f + 0.035f * std::sin(fx * 0.031f) +
-                                                            0.02f * std::sin(fx * 0.083f + 1.3f));
+                    horizon - static_cast<float>(height) * (0.035f + 0.025f * std::sin(fx * 0.031f) +
+                                                            0.012f * std::sin(fx * 0.083f + 1.3f));
                 const float nearRange =
                     horizon -
-                    static_cast<float>(height) * (0.02f + 0.03f * std::fabs(std::sin(fx * 0.017f + 0.4f)) +
-                                                  0.012f * std::sin(fx * 0.11f));
+                    static_cast<float>(height) * (0.012f + 0.02f * std::fabs(std::sin(fx * 0.017f + 0.4f)) +
+                                                  0.006f * std::sin(fx * 0.11f));
                 if (fy > far)
                     c = mix(Colour{0.2f, 0.02f, 0.3f}, mountain, 0.5f);
                 if (fy > nearRange)
@@ -154,6 +154,10 @@ std::vector<uint8_t> drawSunset(int width, int height) {
         const int x = static_cast<int>(nextRandom(state) % static_cast<uint32_t>(width));
         const int y = static_cast<int>(nextRandom(state) % static_cast<uint32_t>(horizon * 0.55f));
         const float brightness = 0.35f + 0.65f * static_cast<float>(nextRandom(state) % 1000u) / 1000.0f;
+        // Not in front of the sun or its haze.
+        const float dx = static_cast<float>(x) - sunX, dy = static_cast<float>(y) - sunY;
+        if (dx * dx + dy * dy < sunRadius * sunRadius * 1.7f)
+            continue;
         const Colour star = mix(Colour{0.6f, 0.8f, 1.0f}, Colour{1.0f, 1.0f, 1.0f}, brightness);
         put(pixels, width, x, y, mix(Colour{0.0f, 0.0f, 0.0f}, star, brightness));
     }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <typeinfo>
 
@@ -110,6 +111,10 @@ struct BuffersCase {
     const char* log;
 };
 
+void PrintTo(const BuffersCase& c, std::ostream* os) {
+    *os << c.title;
+}
+
 class BlendSetBuffers : public BlendGLTest, public ::testing::WithParamInterface<BuffersCase> {};
 
 TEST_P(BlendSetBuffers, FindBothFramebuffersOrFail) {
@@ -141,6 +146,10 @@ struct MixCase {
     Rgb expected; // of red as source over blue as destination
 };
 
+void PrintTo(const MixCase& c, std::ostream* os) {
+    *os << c.title;
+}
+
 class BlendMix : public BlendGLTest, public ::testing::WithParamInterface<MixCase> {};
 
 TEST_P(BlendMix, CombinesSourceAndDestinationThenClearsBoth) {
@@ -157,38 +166,41 @@ TEST_P(BlendMix, CombinesSourceAndDestinationThenClearsBoth) {
     glLoadIdentity();
     glTranslatef(0.3f, 0.0f, -2.0f);
 
+    // Drawn into "spare" as the action pool would for a render target.
+    FrameBufferObject* spare = fbos.getFBO("spare");
+    spare->bind();
     CoutCapture log;
     effect.draw(1000);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_EQ(log.text(), "");
-    const Rgb mixed = middle();
-    EXPECT_NEAR(mixed.r, c.expected.r, 2);
-    EXPECT_NEAR(mixed.g, c.expected.g, 2);
-    EXPECT_NEAR(mixed.b, c.expected.b, 2);
-    // The quad covers the whole window whatever the matrices were.
-    uint8_t corner[4];
-    GLTestWindow::readPixel(0, 0, corner);
-    EXPECT_NEAR(corner[0], c.expected.r, 2);
-
-    // Both pictures are emptied for the next frame.
-    const Rgb red = middle("red");
-    const Rgb blue = middle("blue");
-    EXPECT_EQ(red.r + red.g + red.b, 0);
-    EXPECT_EQ(blue.r + blue.g + blue.b, 0);
-
-    // Identity matrices are left for what follows; depth testing is back on.
+    // The quad covers the whole target whatever the matrices were.
+    for (int xy : {0, 32, 63}) {
+        uint8_t rgba[4];
+        GLTestWindow::readPixel(xy, xy, rgba);
+        EXPECT_NEAR(rgba[0], c.expected.r, 2) << "at " << xy;
+        EXPECT_NEAR(rgba[1], c.expected.g, 2) << "at " << xy;
+        EXPECT_NEAR(rgba[2], c.expected.b, 2) << "at " << xy;
+    }
+    // Identity matrices are left for what follows in the same target; depth testing is back on.
     for (GLenum matrix : {GL_PROJECTION_MATRIX, GL_MODELVIEW_MATRIX}) {
         float m[16];
         glGetFloatv(matrix, m);
         for (int i = 0; i < 16; ++i)
             EXPECT_EQ(m[i], i % 5 == 0 ? 1.0f : 0.0f) << "matrix " << matrix << " element " << i;
     }
+    spare->unbind();
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
     EXPECT_FALSE(glIsEnabled(GL_COLOR_MATERIAL));
     GLint program = -1;
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
     EXPECT_EQ(program, 0);
     EXPECT_EQ(FBOBindStack::depth(), 0);
+
+    // Both pictures are emptied for the next frame.
+    const Rgb red = middle("red");
+    const Rgb blue = middle("blue");
+    EXPECT_EQ(red.r + red.g + red.b, 0);
+    EXPECT_EQ(blue.r + blue.g + blue.b, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <typeinfo>
 
@@ -136,6 +137,10 @@ struct MethodCase {
     float to;           // growTween's end value afterwards
 };
 
+void PrintTo(const MethodCase& c, std::ostream* os) {
+    *os << c.title;
+}
+
 class NeonRibbonMethods : public NeonRibbonGLTest, public ::testing::WithParamInterface<MethodCase> {};
 
 TEST_P(NeonRibbonMethods, SetTheirValues) {
@@ -169,8 +174,13 @@ struct FrameCase {
     const char* end;
     uint32_t previous, time;
     bool drawn;
-    float angle; // of the first ribbon after the frame
+    int tipPoint; // the grown point count, where the view sits
+    float angle;  // of the first ribbon after the frame
 };
+
+void PrintTo(const FrameCase& c, std::ostream* os) {
+    *os << c.title;
+}
 
 class NeonRibbonFrames : public NeonRibbonGLTest, public ::testing::WithParamInterface<FrameCase> {};
 
@@ -189,6 +199,25 @@ TEST_P(NeonRibbonFrames, DrawOnlyInsideTheIntervalAndTurnByFrameTime) {
         GLTestWindow::readPixel(x, y, rgba);
         EXPECT_EQ(rgba[0], 255) << "tip at " << x << "," << y;
         EXPECT_EQ(rgba[2], 255);
+        // The view: the tip of the grown part lands at (1, 1, -13), and the rest of the world
+        // is turned about it by the angle from before this frame.
+        const Vec3 tip = effect.ribbon1->point(c.tipPoint);
+        float m[16];
+        glGetFloatv(GL_MODELVIEW_MATRIX, m);
+        const Vec3 eye{m[0] * tip[0] + m[4] * tip[1] + m[8] * tip[2] + m[12],
+                       m[1] * tip[0] + m[5] * tip[1] + m[9] * tip[2] + m[13],
+                       m[2] * tip[0] + m[6] * tip[1] + m[10] * tip[2] + m[14]};
+        EXPECT_NEAR(eye[0], 1.0f, 1e-3f);
+        EXPECT_NEAR(eye[1], 1.0f, 1e-3f);
+        EXPECT_NEAR(eye[2], -13.0f, 1e-3f);
+        glPushMatrix();
+        glLoadIdentity();
+        glRotatef(10.0f, tip[0], tip[1], tip[2]);
+        float turn[16];
+        glGetFloatv(GL_MODELVIEW_MATRIX, turn);
+        glPopMatrix();
+        for (int i : {0, 1, 2, 4, 5, 6, 8, 9, 10})
+            EXPECT_NEAR(m[i], turn[i], 1e-5f) << "element " << i;
     } else {
         EXPECT_EQ(lit.any, 0);
         // Only the view's step back is left on the matrix.
@@ -207,13 +236,14 @@ TEST_P(NeonRibbonFrames, DrawOnlyInsideTheIntervalAndTurnByFrameTime) {
 INSTANTIATE_TEST_SUITE_P(
     Table, NeonRibbonFrames,
     ::testing::Values(
-        FrameCase{"BeforeTheStart", "00:10:000", "00:15:000", 9980, 9999, false, 10.0f},
-        FrameCase{"OneMillisecondAfterTheEnd", "00:10:000", "00:15:000", 14990, 15001, false, 10.0f},
-        FrameCase{"EqualTimesDrawNothing", "00:10:000", "00:10:000", 9980, 10000, false, 10.0f},
-        FrameCase{"HalfwayTurnsByTheFrameTime", "00:10:000", "00:15:000", 12480, 12500, true, 11.0f},
-        FrameCase{"AtTheEndTime", "00:10:000", "00:15:000", 14984, 15000, true, 10.8f},
-        FrameCase{"LongPauseCountsAsSixteenMilliseconds", "00:10:000", "00:15:000", 6000, 12500, true, 10.8f},
-        FrameCase{"ClockBehindTheLastDrawCountsAsSixteen", "00:10:000", "00:15:000", 13000, 12500, true,
+        FrameCase{"BeforeTheStart", "00:10:000", "00:15:000", 9980, 9999, false, 0, 10.0f},
+        FrameCase{"OneMillisecondAfterTheEnd", "00:10:000", "00:15:000", 14990, 15001, false, 0, 10.0f},
+        FrameCase{"EqualTimesDrawNothing", "00:10:000", "00:10:000", 9980, 10000, false, 0, 10.0f},
+        FrameCase{"HalfwayTurnsByTheFrameTime", "00:10:000", "00:15:000", 12480, 12500, true, 2500, 11.0f},
+        FrameCase{"AtTheEndTime", "00:10:000", "00:15:000", 14984, 15000, true, 5000, 10.8f},
+        FrameCase{"LongPauseCountsAsSixteenMilliseconds", "00:10:000", "00:15:000", 6000, 12500, true, 2500,
+                  10.8f},
+        FrameCase{"ClockBehindTheLastDrawCountsAsSixteen", "00:10:000", "00:15:000", 13000, 12500, true, 2500,
                   10.8f}),
     [](const auto& info) { return std::string(info.param.title); });
 
@@ -231,11 +261,11 @@ TEST_F(NeonRibbonGLTest, BelowOnePointTheWholeRibbonIsDrawnThenOnlyTheGrownPart)
     // g = 1: one vertex makes no segment.
     frame(10000, 10001);
     EXPECT_EQ(litPixels().any, 0);
-    // g = 2: the first segment only, far less than the whole path.
-    frame(10001, 10002);
-    const int first = litPixels().white;
-    EXPECT_GT(whole, first);
-    EXPECT_GT(first, 0);
+    // g = 200: the first hundred segments only, far less than the whole path.
+    frame(10001, 10200);
+    const int grown = litPixels().white;
+    EXPECT_GT(whole, grown);
+    EXPECT_GT(grown, 0);
     EXPECT_EQ(log.text(),
               "NeonRibbonEffect 'ribbons' : texture 'nofloor' not found, the floor is not drawn\n");
 }

@@ -133,10 +133,10 @@ std::vector<uint8_t> drawSunset(int width, int height) {
                     horizon -
                     static_cast<float>(height) * (0.012f + 0.02f * std::fabs(std::sin(fx * 0.017f + 0.4f)) +
                                                   0.006f * std::sin(fx * 0.11f));
-                if (fy > far)
-                    c = mix(Colour{0.2f, 0.02f, 0.3f}, mountain, 0.5f);
-                if (fy > nearRange)
-                    c = mountain;
+                // Soft one-pixel edges: the picture is shown enlarged.
+                c = mix(c, mix(Colour{0.2f, 0.02f, 0.3f}, mountain, 0.5f),
+                        smoothstep(far - 0.7f, far + 0.7f, fy));
+                c = mix(c, mountain, smoothstep(nearRange - 0.7f, nearRange + 0.7f, fy));
             } else {
                 // Dark ground with a neon seam along the horizon.
                 const float below = fy - horizon;

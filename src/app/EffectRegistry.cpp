@@ -6,6 +6,8 @@
 #include "effects/FrequencyEffect.h"
 #include "effects/CubeTransitionEffect.h"
 #include "effects/OutrunEffect.h"
+#include "effects/BlendEffect.h"
+#include "effects/NeonRibbonEffect.h"
 #include "runtime/DataEffectPool.h"
 
 // Every effect class a demo script may name, by class name. The loader calls this when it creates
@@ -17,4 +19,6 @@ void registerEffectTemplates(DataEffectPool& templates) {
     templates.addEffect("BloomEffect", std::make_unique<BloomEffect>());
     templates.addEffect("OutrunEffect", std::make_unique<OutrunEffect>());
     templates.addEffect("CubeTransitionEffect", std::make_unique<CubeTransitionEffect>());
+    templates.addEffect("NeonRibbonEffect", std::make_unique<NeonRibbonEffect>());
+    templates.addEffect("BlendEffect", std::make_unique<BlendEffect>());
 }

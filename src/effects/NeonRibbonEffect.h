@@ -1,0 +1,67 @@
+#pragma once
+// Two thick glowing lines that grow along a fractal-noise path above a textured floor, with
+// the view riding the tip of the first line and slowly turning about it.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "assets/TimeTween.h"
+#include "assets/NoiseGenerator.h"
+#include "runtime/Effect.h"
+
+class PolygonMesh;
+class Texture;
+class VBODynamic;
+
+// One line: its points, computed once from noise, and their buffer on the graphics card.
+class NeonRibbon {
+public:
+    // Needs a GL context: the points are uploaded at once.
+    NeonRibbon(int pointCount, float scale, const std::array<float, 4>& color);
+    ~NeonRibbon();
+    NeonRibbon(const NeonRibbon&) = delete;
+    NeonRibbon& operator=(const NeonRibbon&) = delete;
+
+    // Point j as (x, y, z); j is held inside the ribbon.
+    Vec3 point(int j) const;
+
+    int pointCount = 0;
+    float scale = 0.0f;
+    std::array<float, 4> color{};
+    float angle = 10.0f;
+    NoiseGenerator noise{1.0f, 0.001953125f, 0.5f, 4};
+    // The buffer reads the mesh's arrays, so the mesh is declared (and outlives it) first.
+    std::unique_ptr<PolygonMesh> mesh;
+    float* points = nullptr; // the mesh's positions, 3 floats per point
+    std::unique_ptr<VBODynamic> buffer;
+};
+
+class NeonRibbonEffect : public Effect {
+public:
+    NeonRibbonEffect();
+    ~NeonRibbonEffect() override;
+
+    // Leaves the modelview matrix moved along the ribbon and depth testing on. Outside the
+    // grow interval only the matrix is set; a missing floor texture is reported once and the
+    // floor left out.
+    void draw(uint32_t time) override;
+    // The floor texture named by "checkerfloor", then both ribbons.
+    void init() override;
+    // setRenderTarget (p2), setTimeInterval (p2 start, p3 end).
+    void callMethod(std::string method, ParameterGroup* group) override;
+    std::unique_ptr<Effect> clone() const override;
+
+    Texture* floorTexture = nullptr; // owned by the texture pool
+    int pointCount = 10000;
+    std::unique_ptr<NeonRibbon> ribbon1;
+    std::unique_ptr<NeonRibbon> ribbon2;
+    TimeTween growTween;
+
+private:
+    void drawFloor();
+    std::string instanceName() const;
+
+    std::string floorName;
+    bool floorReported = false;
+};

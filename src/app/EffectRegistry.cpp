@@ -2,6 +2,8 @@
 
 #include "effects/BloomEffect.h"
 #include "effects/FrequencyEffect.h"
+#include "effects/OceanEffect.h"
+#include "effects/ParticleSystemEffect.h"
 #include "runtime/DataEffectPool.h"
 
 // The classes of the show, in the order they are registered. Classes that are not part of
@@ -9,4 +11,6 @@
 void registerEffectTemplates(DataEffectPool& templates) {
     templates.addEffect("FrequencyEffect", std::make_unique<FrequencyEffect>());
     templates.addEffect("BloomEffect", std::make_unique<BloomEffect>());
+    templates.addEffect("OceanEffect", std::make_unique<OceanEffect>());
+    templates.addEffect("ParticleSystemEffect", std::make_unique<ParticleSystemEffect>());
 }

@@ -246,14 +246,15 @@ bool paintBeach(const std::string& folder) {
             // Sand: dark, a little lighter at the wet edge, with a perspective grid.
             Colour c = mix(Colour{0.16f, 0.03f, 0.2f}, silhouette, smoothstep(0.0f, 0.25f, depth));
             const float perspective = std::max(screenY - horizon, 0.02f);
-            const float row = 0.9f / perspective; // distance into the screen
-            const float column = (fx - 0.5f) / perspective;
-            const float rowLine = std::fabs(row - std::round(row));
-            const float columnLine = std::fabs(column * 0.9f - std::round(column * 0.9f));
-            const float lineWidth = 0.045f;
-            const float grid =
-                std::max(smoothstep(lineWidth * 2.0f, lineWidth * 0.5f, rowLine * perspective * 8.0f),
-                         smoothstep(lineWidth * 2.0f, lineWidth * 0.5f, columnLine * perspective * 8.0f));
+            const float rowScale = 1.6f, columnScale = 1.8f;
+            const float row = rowScale / perspective; // distance into the screen
+            const float column = (fx - 0.5f) * columnScale / perspective;
+            // Distances to the nearest lines, in screen units, so every line is equally thin.
+            const float rowDistance = std::fabs(row - std::round(row)) * perspective * perspective / rowScale;
+            const float columnDistance = std::fabs(column - std::round(column)) * perspective / columnScale;
+            const float lineWidth = 0.0025f;
+            const float grid = std::max(smoothstep(lineWidth * 1.6f, lineWidth * 0.4f, rowDistance),
+                                        smoothstep(lineWidth * 1.6f, lineWidth * 0.4f, columnDistance));
             c = mix(c, magenta, grid * 0.75f * smoothstep(0.0f, 0.05f, depth));
             // Foam: a bright cyan line at the water's edge.
             c = mix(c, cyan, std::exp(-depth / 0.006f));
@@ -323,10 +324,10 @@ bool paintLeaves(const std::string& folder, const std::string& name, bool fromLe
     std::vector<float> rim(coverage.size(), 0.0f);
     Random random(seed);
     const float side = fromLeft ? 1.0f : -1.0f;
-    const float baseX = fromLeft ? -30.0f : picture.width + 30.0f;
+    const float baseX = fromLeft ? -40.0f : picture.width + 40.0f;
     const float baseY = -25.0f;
     // Three fronds fanning out from the corner: (length, direction in degrees below horizontal).
-    const float fronds[3][2] = {{300.0f, 8.0f}, {260.0f, 38.0f}, {190.0f, 70.0f}};
+    const float fronds[3][2] = {{215.0f, 6.0f}, {185.0f, 36.0f}, {135.0f, 68.0f}};
     for (const auto& f : fronds) {
         const float length = f[0] * (0.9f + 0.2f * random.next());
         const float angle = (f[1] + (random.next() - 0.5f) * 10.0f) * pi / 180.0f;
@@ -344,7 +345,7 @@ bool paintLeaves(const std::string& folder, const std::string& name, bool fromLe
             blade(picture, coverage, rim, ax, ay, bx, by, 4.0f - 3.0f * i / steps);
         }
         // Leaflets on both sides, longest in the middle, drooping and pointing toward the tip.
-        const int leaflets = 30;
+        const int leaflets = 26;
         for (int i = 2; i < leaflets; ++i) {
             const float t = static_cast<float>(i) / leaflets;
             float sx, sy, tx, ty;
@@ -361,7 +362,7 @@ bool paintLeaves(const std::string& folder, const std::string& name, bool fromLe
                 dx /= norm;
                 dy /= norm;
                 blade(picture, coverage, rim, sx, sy, sx + dx * leafLength, sy + dy * leafLength,
-                      3.2f + 1.5f * (1.0f - t));
+                      2.6f + 1.2f * (1.0f - t));
             }
         }
     }
@@ -386,7 +387,7 @@ bool paintSprite(const std::string& folder, const std::string& name, bool rays) 
             const float r = std::sqrt(dx * dx + dy * dy);
             float a = std::exp(-r * r * 9.0f) * 0.8f + std::pow(clamp01(1.0f - r), 2.0f) * 0.2f;
             if (rays) {
-                a = std::exp(-r * r * 40.0f) + std::pow(clamp01(1.0f - r), 3.0f) * 0.25f;
+                a = std::exp(-r * r * 14.0f) + std::pow(clamp01(1.0f - r), 3.0f) * 0.35f;
                 a += std::exp(-std::fabs(dx) * 30.0f) * std::pow(clamp01(1.0f - std::fabs(dy)), 2.0f) * 0.7f;
                 a += std::exp(-std::fabs(dy) * 30.0f) * std::pow(clamp01(1.0f - std::fabs(dx)), 2.0f) * 0.7f;
             }

@@ -28,7 +28,7 @@ void main()
     float distance = length(toSurface);
     vec3 view = toSurface / distance;
 
-    vec2 lookup = texCoord + vec2(normal.x * 0.04, normal.z * 0.6);
+    vec2 lookup = texCoord + vec2(normal.x * 0.03, normal.z * 0.2);
     vec3 sky = texture2D(reflection, lookup).rgb;
 
     // Seen at a grazing angle (far away) the water is a mirror; close by it is dark.

@@ -23,7 +23,7 @@ void main()
     float cycle = mod(max(age, 0.0), life);
     float k = cycle / life;
 
-    vec3 p = gl_Vertex.xyz + Velocity * 20.0 * (1.0 - exp(-cycle / 6.0));
+    vec3 p = gl_Vertex.xyz + Velocity * 32.0 * (1.0 - exp(-cycle / 6.0));
     p.y -= 0.001 * cycle * cycle;
     vec4 eyePosition = gl_ModelViewMatrix * vec4(p, 1.0);
 
@@ -33,7 +33,7 @@ void main()
     vec3 hue = mix(seed < 0.5 ? cyan : pink, gl_Color.rgb, 0.3);
     colour = vec4(hue * (0.4 + 0.6 * level), fade * twinkle);
 
-    gl_PointSize = PointSize * 2.5 * (0.6 + 0.4 * fade) / max(length(eyePosition.xyz), 0.5);
+    gl_PointSize = PointSize * 4.0 * (0.6 + 0.4 * fade) / max(length(eyePosition.xyz), 0.5);
     gl_TexCoord[0] = vec4(0.0);
     gl_Position = gl_ProjectionMatrix * eyePosition;
     if (age < 0.0)

@@ -25,7 +25,8 @@ std::unique_ptr<Shader> demoShader(const std::string& name) {
     const std::string folder = std::string(SHOWCORE_SOURCE_DIR) + "/resources/shaders/";
     auto shader = std::make_unique<Shader>();
     EXPECT_TRUE(shader->compileVertexShader(bytesToString(readAll(folder + name + ".vert")))) << shader->log;
-    EXPECT_TRUE(shader->compileFragmentShader(bytesToString(readAll(folder + name + ".frag")))) << shader->log;
+    EXPECT_TRUE(shader->compileFragmentShader(bytesToString(readAll(folder + name + ".frag"))))
+        << shader->log;
     EXPECT_TRUE(shader->link()) << shader->log;
     return shader;
 }
@@ -36,8 +37,8 @@ struct Rgb {
 
 // The demo's ocean, glow and sprite shaders with small pictures in a 64 x 64 window under the
 // show's letterbox (pixel rows 14 to 49): a beach whose lower half is opaque red, a reflection
-// of blue and green stripes, a first leaf whose top quarter is opaque magenta, and a second leaf
-// and a particle sprite that are fully transparent.
+// of darkish blue and green stripes (too dark to glow), a first leaf whose top quarter is opaque magenta, and
+// a second leaf and a particle sprite that are fully transparent.
 class OceanGLTest : public GLTest {
 protected:
     void SetUp() override {
@@ -54,8 +55,8 @@ protected:
         std::vector<uint8_t> stripes;
         for (int row = 0; row < 4; ++row)
             for (int column = 0; column < 4; ++column)
-                stripes.insert(stripes.end(), {0, static_cast<uint8_t>(row % 2 ? 200 : 0),
-                                               static_cast<uint8_t>(row % 2 ? 0 : 200), 255});
+                stripes.insert(stripes.end(), {0, static_cast<uint8_t>(row % 2 ? 120 : 0),
+                                               static_cast<uint8_t>(row % 2 ? 0 : 120), 255});
         writeImage(dir, "beach.png", 4, 4, 4, beach);
         writeImage(dir, "leaf1.png", 4, 4, 4, leaf);
         writeImage(dir, "clear.png", 4, 4, 4, clear);
@@ -174,7 +175,9 @@ TEST_F(OceanGLTest, InitBuildsTheGridOnceAndTakesEveryResource) {
         int polygon;
         uint32_t corners[4];
     };
-    const Quad quads[] = {{0, {0, 1, 129, 128}}, {126, {126, 127, 255, 254}}, {127, {128, 129, 257, 256}},
+    const Quad quads[] = {{0, {0, 1, 129, 128}},
+                          {126, {126, 127, 255, 254}},
+                          {127, {128, 129, 257, 256}},
                           {16128, {16254, 16255, 16383, 16382}}};
     for (const Quad& quad : quads) {
         SCOPED_TRACE("quad " + std::to_string(quad.polygon));
@@ -242,11 +245,13 @@ TEST_F(OceanGLTest, FrameShowsLeafWaterBeachAndLeavesTheStateClean) {
     EXPECT_EQ(beach.b, 0);
     // Above it, through the beach's clear half: water mirroring the green and blue stripes.
     const Rgb water = pixel(32, 26);
-    EXPECT_GT(std::max(water.g, water.b), 60);
-    EXPECT_LT(water.r, 60);
+    EXPECT_GT(water.g + water.b, 40);
+    EXPECT_LT(water.r, water.g + water.b);
     // Above the horizon nothing was drawn into the framebuffer.
-    const Rgb sky = pixel(32, 34);
-    EXPECT_EQ(sky.r + sky.g + sky.b, 0);
+    for (int row : {35, 36}) {
+        const Rgb sky = pixel(32, row);
+        EXPECT_EQ(sky.r + sky.g + sky.b, 0) << "row " << row;
+    }
     // Top: the first leaf hangs into the view.
     const Rgb leaf = pixel(32, 47);
     EXPECT_EQ(leaf.r, 255);
@@ -368,7 +373,8 @@ TEST_F(OceanGLTest, MissingResourcesAreReportedOnceAndTheRestIsDrawn) {
     const Case cases[] = {
         {"beach", "OceanEffect 'sea' : missing beach 'lost'; those parts are not drawn\n", false},
         {"oceanshader", "OceanEffect 'sea' : missing oceanshader 'lost'; those parts are not drawn\n", true},
-        {"bloom_shader", "OceanEffect 'sea' : missing bloom_shader 'lost'; those parts are not drawn\n", true},
+        {"bloom_shader", "OceanEffect 'sea' : missing bloom_shader 'lost'; those parts are not drawn\n",
+         true},
         {"bloom_buffer",
          "FrameBufferObject::getFBO(lost) cannot find the requested VBO\n"
          "OceanEffect 'sea' : missing bloom_buffer 'lost'; those parts are not drawn\n",

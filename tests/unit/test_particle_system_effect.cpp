@@ -22,7 +22,8 @@ namespace {
 std::unique_ptr<Shader> spriteShader() {
     const std::string folder = std::string(SHOWCORE_SOURCE_DIR) + "/resources/shaders/";
     auto shader = std::make_unique<Shader>();
-    EXPECT_TRUE(shader->compileVertexShader(bytesToString(readAll(folder + "particlesprite.vert")))) << shader->log;
+    EXPECT_TRUE(shader->compileVertexShader(bytesToString(readAll(folder + "particlesprite.vert"))))
+        << shader->log;
     EXPECT_TRUE(shader->compileFragmentShader(bytesToString(readAll(folder + "particlesprite.frag"))))
         << shader->log;
     EXPECT_TRUE(shader->link()) << shader->log;
@@ -150,13 +151,24 @@ TEST_F(ParticleSystemGLTest, SparksAppearOnlyAfterTheirStartTimesAndStayInTheMid
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
     EXPECT_EQ(program, 0);
 
-    // Five seconds later (particle time 50) about half of them are flying.
+    // Five seconds later (particle time 50) about half of them are flying, around the middle.
     effect.particleTime = 50.0f;
     frame(1016);
-    EXPECT_GT(brightness(), 0);
-    uint8_t corner[4];
-    GLTestWindow::readPixel(1, 15, corner);
-    EXPECT_EQ(corner[0] + corner[1] + corner[2], 0);
+    std::vector<uint8_t> rgba(64 * 64 * 4);
+    glReadPixels(0, 0, 64, 64, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    double total = 0.0, sumX = 0.0, sumY = 0.0;
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const uint8_t* p = &rgba[4 * (static_cast<size_t>(y) * 64 + x)];
+            const double level = p[0] + p[1] + p[2];
+            total += level;
+            sumX += level * x;
+            sumY += level * y;
+        }
+    }
+    ASSERT_GT(total, 1000.0);
+    EXPECT_NEAR(sumX / total, 31.5, 8.0);
+    EXPECT_NEAR(sumY / total, 31.5, 8.0);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
@@ -167,7 +179,8 @@ TEST_F(ParticleSystemGLTest, MissingShaderOrTextureIsReportedOnceAndNothingIsDra
         const char* log;
     };
     const Case cases[] = {
-        {"lost", "spark", "ParticleSystemEffect 'sparks' : missing particlespriteshader 'lost'; nothing is drawn\n"},
+        {"lost", "spark",
+         "ParticleSystemEffect 'sparks' : missing particlespriteshader 'lost'; nothing is drawn\n"},
         {"sprites", "gone", "ParticleSystemEffect 'sparks' : missing texture 'gone'; nothing is drawn\n"},
         {"", "",
          "ParticleSystemEffect 'sparks' : missing particlespriteshader '', texture ''; nothing is drawn\n"},

@@ -1,5 +1,5 @@
 // Point-sprite particles: each one flies out from where it was put with its velocity, slowed
-// by drag and pulled down a little, fades out at the end of its life and starts again.
+// by drag and rising like an ember, fades out at the end of its life and starts again.
 // Time and StartTime are in the caller's units; nothing shows before a particle's start.
 #version 110
 
@@ -24,13 +24,13 @@ void main()
     float k = cycle / life;
 
     vec3 p = gl_Vertex.xyz + Velocity * 32.0 * (1.0 - exp(-cycle / 6.0));
-    p.y -= 0.001 * cycle * cycle;
+    p.y += 0.0015 * cycle * cycle;
     vec4 eyePosition = gl_ModelViewMatrix * vec4(p, 1.0);
 
     float fade = smoothstep(0.0, 0.06, k) * (1.0 - smoothstep(0.55, 1.0, k));
     float twinkle = 0.75 + 0.25 * sin(age * 3.0 + seed * 6.2832);
     float level = max(max(gl_Color.r, gl_Color.g), gl_Color.b);
-    vec3 hue = mix(seed < 0.5 ? cyan : pink, gl_Color.rgb, 0.3);
+    vec3 hue = mix(seed < 0.5 ? cyan : pink, gl_Color.rgb, 0.15);
     colour = vec4(hue * (0.4 + 0.6 * level), fade * twinkle);
 
     gl_PointSize = PointSize * 4.0 * (0.6 + 0.4 * fade) / max(length(eyePosition.xyz), 0.5);

@@ -1,6 +1,7 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -90,7 +91,7 @@ TEST_F(ParticleSystemGLTest, InitFillsAHundredParticlesAndResetsTheClock) {
     EXPECT_EQ(effect.spriteShader, shaders.getShader("sprites"));
     EXPECT_EQ(effect.spriteTexture, textures.getTexture("spark"));
     ASSERT_TRUE(effect.particles);
-    const ParticleBuffers& particles = *effect.particles;
+    const ParticleBuffers& particles = *effect.particles; // until the second init
     EXPECT_NE(particles.vertexBuffer, 0u);
     for (int i = 0; i < ParticleBuffers::particleCount; ++i) {
         EXPECT_LE(std::abs(particles.positions[3 * i]), 0.005f);
@@ -101,12 +102,22 @@ TEST_F(ParticleSystemGLTest, InitFillsAHundredParticlesAndResetsTheClock) {
     frame(20);
     frame(40);
     EXPECT_GT(effect.particleTime, 0.0f);
+    const std::vector<uint32_t> oldBuffers = {particles.vertexBuffer, particles.colorBuffer,
+                                              particles.velocityBuffer, particles.startBuffer};
     CoutCapture log;
     effect.init();
     EXPECT_EQ(effect.particleTime, 0.0f);
     EXPECT_EQ(log.text().substr(0, 12), "Index = 100\n");
     ASSERT_TRUE(effect.particles);
     EXPECT_NE(effect.particles->vertexBuffer, 0u);
+    // The first particles' buffers are gone (or handed out again to the new ones).
+    const std::vector<uint32_t> newBuffers = {effect.particles->vertexBuffer, effect.particles->colorBuffer,
+                                              effect.particles->velocityBuffer,
+                                              effect.particles->startBuffer};
+    for (uint32_t name : oldBuffers) {
+        const bool reused = std::find(newBuffers.begin(), newBuffers.end(), name) != newBuffers.end();
+        EXPECT_TRUE(reused || !glIsBuffer(name)) << "buffer " << name << " outlived its particles";
+    }
 }
 
 TEST_F(ParticleSystemGLTest, TheClockRunsInHundredthsOfASecondAndALongGapCountsAsSixteenMilliseconds) {

@@ -8,6 +8,8 @@
 #include "effects/OutrunEffect.h"
 #include "effects/BlendEffect.h"
 #include "effects/NeonRibbonEffect.h"
+#include "effects/OceanEffect.h"
+#include "effects/ParticleSystemEffect.h"
 #include "runtime/DataEffectPool.h"
 
 // Every effect class a demo script may name, by class name. The loader calls this when it creates
@@ -21,4 +23,6 @@ void registerEffectTemplates(DataEffectPool& templates) {
     templates.addEffect("CubeTransitionEffect", std::make_unique<CubeTransitionEffect>());
     templates.addEffect("NeonRibbonEffect", std::make_unique<NeonRibbonEffect>());
     templates.addEffect("BlendEffect", std::make_unique<BlendEffect>());
+    templates.addEffect("OceanEffect", std::make_unique<OceanEffect>());
+    templates.addEffect("ParticleSystemEffect", std::make_unique<ParticleSystemEffect>());
 }

@@ -1,0 +1,327 @@
+#include "effects/OceanEffect.h"
+
+#include <GL/glew.h>
+
+#include <iostream>
+
+#include "assets/CurrentPools.h"
+#include "assets/DataFBOPool.h"
+#include "assets/DataShaderPool.h"
+#include "assets/DataTexturePool.h"
+#include "assets/FrameBufferObject.h"
+#include "assets/Shader.h"
+#include "assets/Texture.h"
+#include "assets/GLBuffer.h"
+#include "assets/ParticleBuffers.h"
+#include "assets/PolygonMesh.h"
+#include "assets/Random.h"
+#include "assets/VBO.h"
+#include "assets/VBODynamic.h"
+#include "core/Screen.h"
+#include "script/ParameterGroup.h"
+
+namespace {
+
+// A long gap (also the very first draw) counts as one ordinary frame.
+float frameStep(uint32_t time, uint32_t lastDrawTime) {
+    const float dt = static_cast<float>(time - lastDrawTime);
+    return dt > 1000.0f ? 16.0f : dt;
+}
+
+Texture* texture(const std::string& name) {
+    return CurrentPools::textures ? CurrentPools::textures->getTexture(name) : nullptr;
+}
+
+Shader* shader(const std::string& name) {
+    return CurrentPools::shaders ? CurrentPools::shaders->getShader(name) : nullptr;
+}
+
+void unbindTexture(const Texture& texture) {
+    glBindTexture(texture.target, 0);
+    glDisable(texture.target);
+}
+
+void whiteColourMaterial() {
+    glEnable(GL_COLOR_MATERIAL);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+// The screen-covering quad at z = -1 under the frame's frustum; v runs from vBottom to 1.
+void viewQuad(float vBottom) {
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, vBottom);
+    glVertex3f(-1.0f, -0.57f, -1.0f);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex3f(-1.0f, 0.57f, -1.0f);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex3f(1.0f, 0.57f, -1.0f);
+    glTexCoord2f(1.0f, vBottom);
+    glVertex3f(1.0f, -0.57f, -1.0f);
+    glEnd();
+}
+
+// The lower third of the beach and leaf pictures is never shown.
+constexpr float pictureBottom = 0.336f;
+
+} // namespace
+
+OceanGrid::OceanGrid() = default;
+OceanGrid::~OceanGrid() = default;
+
+void OceanGrid::build() {
+    const int n = gridResolution;
+    const float ex = gridWidth / static_cast<float>(n);
+    const float ez = gridDepth / static_cast<float>(n);
+    mesh = std::make_unique<PolygonMesh>(4, n * n, (n - 1) * (n - 1));
+    for (int r = 0; r < n; ++r) {
+        for (int c = 0; c < n; ++c) {
+            const int i = r * n + c;
+            float* position = &mesh->positions[3 * static_cast<size_t>(i)];
+            position[0] = -gridWidth * 0.5f + static_cast<float>(c) * ex;
+            position[1] = -0.5f;
+            position[2] = -gridDepth * 0.5f + static_cast<float>(r) * ez;
+            float* uv = &mesh->texCoords[2 * static_cast<size_t>(i)];
+            uv[0] = static_cast<float>(c) / static_cast<float>(n);
+            // The reflection repeats eight times along the sea.
+            uv[1] = static_cast<float>(r) * 8.0f / static_cast<float>(n);
+        }
+    }
+    int k = 0;
+    for (int r = 0; r < n - 1; ++r) {
+        for (int c = 0; c < n - 1; ++c) {
+            const int i = r * n + c;
+            mesh->setQuad(k++, i, i + 1, i + n + 1, i + n);
+        }
+    }
+    buffer = std::make_unique<VBODynamic>(*mesh);
+}
+
+OceanEffect::OceanEffect() : noise(0.75f, 0.025f, 0.25f, 1) {}
+
+OceanEffect::~OceanEffect() = default;
+
+std::unique_ptr<Effect> OceanEffect::clone() const {
+    return std::make_unique<OceanEffect>();
+}
+
+void OceanEffect::reset() {
+    wavePhase = 0.0f;
+    leafPhase = 0.0f;
+    particleTime = 0.0f;
+}
+
+void OceanEffect::init() {
+    reset();
+    auto parameter = [this](const char* name) { return params ? params->get(name) : std::string(); };
+    beachTexture = texture(parameter("beach"));
+    reflectionTexture = texture(parameter("reflection"));
+    if (reflectionTexture)
+        reflectionTexture->wrap = GL_REPEAT;
+    leafTexture1 = texture(parameter("leaf1"));
+    leafTexture2 = texture(parameter("leaf2"));
+    if (!grid) {
+        grid = std::make_unique<OceanGrid>();
+        grid->build();
+    }
+    oceanShader = shader(parameter("oceanshader"));
+    particleShader = shader("particlespriteshader");
+    particleTexture = texture("particletex2");
+    if (!particles)
+        seedParticles();
+    bloomShader = shader(parameter("bloom_shader"));
+    // The pool reports a name it does not hold.
+    bloomBuffer = CurrentPools::fbos ? CurrentPools::fbos->getFBO(parameter("bloom_buffer")) : nullptr;
+    reportMissing();
+}
+
+void OceanEffect::seedParticles() {
+    particles = std::make_unique<ParticleBuffers>();
+    particles->pointSize = 50.0f;
+    auto u = [] { return static_cast<float>(randomUpTo32767()) / 32767.0f; };
+    for (int i = 0; i < ParticleBuffers::particleCount; ++i) {
+        float* position = particles->positions + 3 * i;
+        position[0] = (u() - 0.5f) * 2.5f * 1.6f;
+        position[1] = (u() - 0.5f) * 2.5f;
+        position[2] = (u() - 0.5f) * 2.5f;
+        const float grey = u();
+        float* colour = particles->colors + 3 * i;
+        colour[0] = colour[1] = colour[2] = grey;
+        float* velocity = particles->velocities + 3 * i;
+        for (int k = 0; k < 3; ++k)
+            velocity[k] = (u() - 0.5f) / 5.0f;
+        particles->startTimes[i] = 0.0f;
+    }
+    particles->upload();
+}
+
+void OceanEffect::reportMissing() {
+    std::string missing;
+    auto need = [&missing](bool present, const char* what, const std::string& name) {
+        if (present)
+            return;
+        missing += (missing.empty() ? "" : ", ") + std::string(what) + " '" + name + "'";
+    };
+    auto parameter = [this](const char* name) { return params ? params->get(name) : std::string(); };
+    need(oceanShader, "oceanshader", parameter("oceanshader"));
+    need(reflectionTexture, "reflection", parameter("reflection"));
+    need(bloomBuffer && bloomBuffer->complete, "bloom_buffer", parameter("bloom_buffer"));
+    need(bloomShader, "bloom_shader", parameter("bloom_shader"));
+    need(beachTexture, "beach", parameter("beach"));
+    need(particleShader, "shader", "particlespriteshader");
+    need(particleTexture, "texture", "particletex2");
+    need(leafTexture1, "leaf1", parameter("leaf1"));
+    need(leafTexture2, "leaf2", parameter("leaf2"));
+    if (!missing.empty())
+        std::cout << "OceanEffect '" << (params ? params->getName() : std::string()) << "' : missing "
+                  << missing << "; those parts are not drawn" << std::endl;
+}
+
+void OceanEffect::callMethod(std::string method, ParameterGroup* group) {
+    if (!group || method != "setRenderTarget")
+        return;
+    const std::string name = group->get("p2");
+    renderTarget =
+        CurrentPools::fbos && CurrentPools::fbos->contains(name) ? CurrentPools::fbos->getFBO(name) : nullptr;
+}
+
+void OceanEffect::advance(float dt) {
+    wavePhase += dt * 0.05f * 0.0625f;
+    leafPhase += dt * 0.03125f;
+    particleTime += dt * 0.001f;
+}
+
+float OceanEffect::leafAngle1() {
+    return (noise.noise1(static_cast<int32_t>(leafPhase)) - 0.375f) * 12.5f;
+}
+
+float OceanEffect::leafAngle2() {
+    return (noise.noise1(static_cast<int32_t>(leafPhase) + 256) - 0.375f) * 10.0f;
+}
+
+bool OceanEffect::oceanReady() const {
+    return oceanShader && reflectionTexture && bloomBuffer && bloomBuffer->complete && grid && grid->buffer;
+}
+
+void OceanEffect::drawOcean() {
+    bloomBuffer->bind();
+    glUseProgram(oceanShader->program);
+    oceanShader->setUniform1f("waveframe", wavePhase);
+    reflectionTexture->bindSampler0(oceanShader, "reflection");
+    whiteColourMaterial();
+    grid->buffer->drawElements();
+    resetShaderState();
+    bloomBuffer->unbind();
+    bloomBuffer->colorTexture->drawFullscreen();
+}
+
+void OceanEffect::drawGlow() {
+    glPushMatrix();
+    glLoadIdentity();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glUseProgram(bloomShader->program);
+    bloomBuffer->colorTexture->bindSampler0(bloomShader, "Texture0");
+    // The glow is sized for the screen, whatever the framebuffer's size.
+    const ScreenSettings* screen = Screen::settings();
+    bloomShader->setUniform1f("viewportWidth",
+                              static_cast<float>(screen ? screen->width : bloomBuffer->width));
+    bloomShader->setUniform1f("viewportHeight",
+                              static_cast<float>(screen ? screen->height : bloomBuffer->height));
+    bloomShader->setUniform1f("contrast", 1.0f);
+    bloomShader->setUniform1f("brightness", -0.2f);
+    viewQuad(0.0f);
+    resetShaderState();
+    glDisable(GL_BLEND);
+    glPopMatrix();
+}
+
+void OceanEffect::drawBeach() {
+    glPushMatrix();
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+    whiteColourMaterial();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    beachTexture->bind();
+    viewQuad(pictureBottom);
+    unbindTexture(*beachTexture);
+    glDisable(GL_COLOR_MATERIAL);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glPopMatrix();
+}
+
+void OceanEffect::drawLeaf(Texture* leaf, float top) {
+    if (!leaf)
+        return;
+    leaf->bind();
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex3f(-4.0f, top, -4.0f);
+    glTexCoord2f(0.0f, pictureBottom);
+    glVertex3f(-4.0f, -4.56f, -4.0f);
+    glTexCoord2f(1.0f, pictureBottom);
+    glVertex3f(4.0f, -4.56f, -4.0f);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex3f(4.0f, top, -4.0f);
+    glEnd();
+    unbindTexture(*leaf);
+}
+
+void OceanEffect::draw(uint32_t time) {
+    const float dt = frameStep(time, lastDrawTime);
+
+    glDisable(GL_LIGHTING);
+    glDisable(GL_CULL_FACE);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    whiteColourMaterial();
+
+    // The ocean's tilt stays on the modelview for the particles below.
+    glRotatef(-2.0f, -0.4f, 1.0f, 0.0f);
+    glTranslatef(0.0f, -0.2f, 0.0f);
+    const bool ocean = oceanReady();
+    if (ocean) {
+        drawOcean();
+        if (bloomShader)
+            drawGlow();
+    }
+    if (beachTexture)
+        drawBeach();
+
+    glTranslatef(0.0f, 0.0f, -2.5f);
+    whiteColourMaterial();
+    glDisable(GL_DEPTH_TEST);
+    if (particles && particleShader && particleTexture)
+        particles->draw(particleShader, particleTexture, particleTime);
+    glDisable(GL_COLOR_MATERIAL);
+
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    whiteColourMaterial();
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    const float a = leafAngle1();
+    glTranslatef(a / 10.0f, 2.36f, 0.0f);
+    glRotatef(a, 1.0f, 0.75f, 1.5f);
+    drawLeaf(leafTexture1, 0.0f);
+    glLoadIdentity();
+    const float b = leafAngle2();
+    glTranslatef(b / 10.0f, 2.28f, 0.0f);
+    glRotatef(b, 0.25f, 0.5f, -1.0f);
+    drawLeaf(leafTexture2, 0.2f);
+    glDisable(GL_COLOR_MATERIAL);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+
+    advance(dt);
+
+    // The next frame's ocean starts from an empty framebuffer.
+    if (ocean) {
+        bloomBuffer->bind();
+        glClear(bloomBuffer->hasDepth ? (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT) : GL_COLOR_BUFFER_BIT);
+        bloomBuffer->unbind();
+    }
+    glDisable(GL_COLOR_MATERIAL);
+}

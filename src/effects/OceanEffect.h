@@ -1,0 +1,85 @@
+#pragma once
+// A beach at the sea: a wide grid of water moved and shaded by a wave shader into a framebuffer,
+// drawn with a glow on top, a beach picture in front, a few glowing motes, and two fronds that
+// sway in the foreground.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "assets/NoiseGenerator.h"
+#include "runtime/Effect.h"
+
+class FrameBufferObject;
+class ParticleBuffers;
+class PolygonMesh;
+class Shader;
+class Texture;
+class VBODynamic;
+
+// The flat water surface: 128 x 128 vertices, 3 wide and 80 deep, drawn as quads. The wave
+// shader moves it; its normals stay zero.
+class OceanGrid {
+public:
+    OceanGrid();
+    ~OceanGrid();
+    OceanGrid(const OceanGrid&) = delete;
+    OceanGrid& operator=(const OceanGrid&) = delete;
+
+    // Fills the mesh and uploads it (needs a GL context).
+    void build();
+
+    float gridWidth = 3.0f;
+    float gridDepth = 80.0f;
+    int gridResolution = 128;
+    std::unique_ptr<PolygonMesh> mesh;
+    // Points into the mesh's arrays, so it is declared (and destroyed) after it.
+    std::unique_ptr<VBODynamic> buffer;
+};
+
+class OceanEffect : public Effect {
+public:
+    OceanEffect();
+    ~OceanEffect() override;
+
+    // Parts whose resources are missing are left out; the rest of the picture is drawn.
+    void draw(uint32_t time) override;
+    // reset, the resources by name, the grid and the particles on the first call. A missing
+    // resource is reported here, in one line.
+    void init() override;
+    // The wave, leaf and particle clocks back to 0.
+    void reset() override;
+    // "setRenderTarget" p2: a framebuffer name, or anything else for none.
+    void callMethod(std::string method, ParameterGroup* group) override;
+    std::unique_ptr<Effect> clone() const override;
+
+    // The clocks of one frame that came dt milliseconds after the previous one.
+    void advance(float dt);
+    // The foliage's sway angles (degrees) for the current leafPhase.
+    float leafAngle1();
+    float leafAngle2();
+
+    std::unique_ptr<OceanGrid> grid;
+    Texture* beachTexture = nullptr; // all resources belong to their pools
+    Texture* reflectionTexture = nullptr;
+    Texture* leafTexture1 = nullptr;
+    Texture* leafTexture2 = nullptr;
+    Shader* oceanShader = nullptr;
+    Shader* bloomShader = nullptr;
+    FrameBufferObject* bloomBuffer = nullptr;
+    std::unique_ptr<ParticleBuffers> particles;
+    Shader* particleShader = nullptr;
+    Texture* particleTexture = nullptr;
+    float particleTime = 0.0f;
+    NoiseGenerator noise;
+    float leafPhase = 0.0f;
+    float wavePhase = 0.0f;
+
+private:
+    void seedParticles();
+    bool oceanReady() const;
+    void drawOcean();
+    void drawGlow();
+    void drawBeach();
+    void drawLeaf(Texture* texture, float top);
+    void reportMissing();
+};

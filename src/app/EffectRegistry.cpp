@@ -2,6 +2,7 @@
 
 #include "effects/BloomEffect.h"
 #include "effects/FrequencyEffect.h"
+#include "effects/GhettoblasterEffect.h"
 #include "runtime/DataEffectPool.h"
 
 // The classes of the show, in the order they are registered. Classes that are not part of
@@ -9,4 +10,5 @@
 void registerEffectTemplates(DataEffectPool& templates) {
     templates.addEffect("FrequencyEffect", std::make_unique<FrequencyEffect>());
     templates.addEffect("BloomEffect", std::make_unique<BloomEffect>());
+    templates.addEffect("GhettoblasterEffect", std::make_unique<GhettoblasterEffect>());
 }

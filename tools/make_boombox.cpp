@@ -437,7 +437,7 @@ Picture sky() {
                 const float s = std::clamp((v - (horizon - 0.34f)) / 0.34f, 0.0f, 1.0f);
                 const Rgb8 sun = mix(Rgb8{1.0f, 0.9f, 0.3f}, Rgb8{1.0f, 0.2f, 0.55f}, s);
                 const float stripe =
-                    s > 0.45f && std::fmod(s * 14.0f * (0.7f + s), 1.0f) < (s - 0.4f) * 0.9f ? 0.0f : 1.0f;
+                    s > 0.45f && std::fmod(s * 8.0f, 1.0f) < (s - 0.45f) * 1.1f ? 0.0f : 1.0f;
                 c = mix(c, sun, (1.0f - smooth(0.97f, 1.0f, r)) * stripe);
                 c = add(c, Rgb8{0.9f, 0.2f, 0.6f},
                         std::exp(-std::max(r - 1.0f, 0.0f) * 4.0f) * 0.25f * (r > 0.97f));

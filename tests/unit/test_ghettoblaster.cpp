@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,9 @@ struct MethodCase {
     std::function<void(GhettoblasterEffect&)> before;
     std::function<void(const GhettoblasterEffect&)> check;
 };
+void PrintTo(const MethodCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class GhettoblasterMethods : public ::testing::TestWithParam<MethodCase> {
 protected:
@@ -78,84 +82,87 @@ const std::array<float, 3> origin{0.0f, 0.0f, 0.0f};
 
 INSTANTIATE_TEST_SUITE_P(
     Table, GhettoblasterMethods,
-    ::testing::Values(MethodCase{"ShowGreets",
-                                 "showGreets",
-                                 {},
-                                 nullptr,
-                                 [](const GhettoblasterEffect& e) { EXPECT_TRUE(e.showGreets); }},
-                      MethodCase{"NoShowGreets",
-                                 "noShowGreets",
-                                 {},
-                                 [](GhettoblasterEffect& e) { e.showGreets = true; },
-                                 [](const GhettoblasterEffect& e) { EXPECT_FALSE(e.showGreets); }},
-                      MethodCase{"ResetGreetsKeepsTheScrollRunning",
-                                 "resetGreets",
-                                 {},
-                                 [](GhettoblasterEffect& e) {
-                                     e.greetsOffset = 1234;
-                                     e.showGreets = true;
-                                 },
-                                 [](const GhettoblasterEffect& e) {
-                                     EXPECT_EQ(e.greetsOffset, 0);
-                                     EXPECT_TRUE(e.showGreets);
-                                 }},
-                      MethodCase{
-                          "SetCasetteLocation",
-                          "setCasetteLocation",
-                          {"1.5", "-2.0", "3.25"},
-                          nullptr,
-                          [](const GhettoblasterEffect& e) {
-                              EXPECT_EQ(e.cassettePosition, (std::array<float, 3>{1.5f, -2.0f, 3.25f}));
-                              EXPECT_EQ(e.panelPosition, origin);
-                          }},
-                      MethodCase{"SetPanelLocation",
-                                 "setPanelLocation",
-                                 {"46.0", "80.0", "-14.0"},
-                                 nullptr,
-                                 [](const GhettoblasterEffect& e) {
-                                     EXPECT_EQ(e.panelPosition, (std::array<float, 3>{46.0f, 80.0f, -14.0f}));
-                                     EXPECT_EQ(e.cassettePosition, origin);
-                                 }},
-                      // The spelling with one s is the method's name; the usual spelling is not one.
-                      MethodCase{"CassetteSpelledRightIsIgnored",
-                                 "setCassetteLocation",
-                                 {"1.0", "2.0", "3.0"},
-                                 nullptr,
-                                 [](const GhettoblasterEffect& e) { EXPECT_EQ(e.cassettePosition, origin); }},
-                      MethodCase{"UnknownNameChangesNothing",
-                                 "spin",
-                                 {"1.0"},
-                                 nullptr,
-                                 [](const GhettoblasterEffect& e) {
-                                     EXPECT_FALSE(e.showGreets);
-                                     EXPECT_EQ(e.greetsOffset, 0);
-                                     EXPECT_FALSE(e.camera.cameraRunning);
-                                 }},
-                      MethodCase{"StartCameraTakesItsTimes",
-                                 "startCamera",
-                                 {"00:09:000"},
-                                 nullptr,
-                                 [](const GhettoblasterEffect& e) {
-                                     EXPECT_TRUE(e.camera.cameraRunning);
-                                     EXPECT_TRUE(VRLShowcore::cameraActive);
-                                     ASSERT_NE(e.camera.cameraPlayer, nullptr);
-                                     EXPECT_EQ(e.camera.cameraPlayer->start.totalMilliseconds, 1000);
-                                     EXPECT_EQ(e.camera.cameraPlayer->end.totalMilliseconds, 9000);
-                                 }},
-                      MethodCase{"ResetCameraPutsItAtTheOrigin",
-                                 "resetCamera",
-                                 {},
-                                 [](GhettoblasterEffect& e) {
-                                     call(e, "startCamera", {"00:09:000"});
-                                     Camera::shared.position = {1.0f, 2.0f, 3.0f};
-                                     Camera::shared.yaw = 30.0f;
-                                 },
-                                 [](const GhettoblasterEffect& e) {
-                                     EXPECT_FALSE(e.camera.cameraRunning);
-                                     EXPECT_FALSE(VRLShowcore::cameraActive);
-                                     EXPECT_EQ(Camera::shared.position, origin);
-                                     EXPECT_EQ(Camera::shared.yaw, 0.0f);
-                                 }}),
+    ::testing::Values(
+        MethodCase{"ShowGreets",
+                   "showGreets",
+                   {},
+                   nullptr,
+                   [](const GhettoblasterEffect& e) { EXPECT_TRUE(e.showGreets); }},
+        MethodCase{"NoShowGreets",
+                   "noShowGreets",
+                   {},
+                   [](GhettoblasterEffect& e) { e.showGreets = true; },
+                   [](const GhettoblasterEffect& e) { EXPECT_FALSE(e.showGreets); }},
+        MethodCase{"ResetGreetsKeepsTheScrollRunning",
+                   "resetGreets",
+                   {},
+                   [](GhettoblasterEffect& e) {
+                       e.greetsOffset = 1234;
+                       e.showGreets = true;
+                   },
+                   [](const GhettoblasterEffect& e) {
+                       EXPECT_EQ(e.greetsOffset, 0);
+                       EXPECT_TRUE(e.showGreets);
+                   }},
+        MethodCase{"SetCasetteLocation",
+                   "setCasetteLocation",
+                   {"1.5", "-2.0", "3.25"},
+                   nullptr,
+                   [](const GhettoblasterEffect& e) {
+                       EXPECT_EQ(e.cassettePosition, (std::array<float, 3>{1.5f, -2.0f, 3.25f}));
+                       EXPECT_EQ(e.panelPosition, origin);
+                   }},
+        MethodCase{"SetPanelLocation",
+                   "setPanelLocation",
+                   {"46.0", "80.0", "-14.0"},
+                   nullptr,
+                   [](const GhettoblasterEffect& e) {
+                       EXPECT_EQ(e.panelPosition, (std::array<float, 3>{46.0f, 80.0f, -14.0f}));
+                       EXPECT_EQ(e.cassettePosition, origin);
+                   }},
+        // The spelling with one s is the method's name; the usual spelling is not one.
+        MethodCase{"CassetteSpelledRightIsIgnored",
+                   "setCassetteLocation",
+                   {"1.0", "2.0", "3.0"},
+                   nullptr,
+                   [](const GhettoblasterEffect& e) { EXPECT_EQ(e.cassettePosition, origin); }},
+        MethodCase{"UnknownNameChangesNothing",
+                   "spin",
+                   {"1.0"},
+                   nullptr,
+                   [](const GhettoblasterEffect& e) {
+                       EXPECT_FALSE(e.showGreets);
+                       EXPECT_EQ(e.greetsOffset, 0);
+                       EXPECT_FALSE(e.camera.cameraRunning);
+                   }},
+        MethodCase{"StartCameraTakesItsTimes",
+                   "startCamera",
+                   {"00:09:000"},
+                   [](GhettoblasterEffect& e) {
+                       CoutCapture log; // no path in the pool: reported, the player is still made
+                       e.init();
+                   },
+                   [](const GhettoblasterEffect& e) {
+                       EXPECT_TRUE(e.camera.cameraRunning);
+                       EXPECT_TRUE(VRLShowcore::cameraActive);
+                       ASSERT_NE(e.camera.cameraPlayer, nullptr);
+                       EXPECT_EQ(e.camera.cameraPlayer->start.totalMilliseconds, 1000);
+                       EXPECT_EQ(e.camera.cameraPlayer->end.totalMilliseconds, 9000);
+                   }},
+        MethodCase{"ResetCameraPutsItAtTheOrigin",
+                   "resetCamera",
+                   {},
+                   [](GhettoblasterEffect& e) {
+                       call(e, "startCamera", {"00:09:000"});
+                       Camera::shared.position = {1.0f, 2.0f, 3.0f};
+                       Camera::shared.yaw = 30.0f;
+                   },
+                   [](const GhettoblasterEffect& e) {
+                       EXPECT_FALSE(e.camera.cameraRunning);
+                       EXPECT_FALSE(VRLShowcore::cameraActive);
+                       EXPECT_EQ(Camera::shared.position, origin);
+                       EXPECT_EQ(Camera::shared.yaw, 0.0f);
+                   }}),
     [](const ::testing::TestParamInfo<MethodCase>& info) { return std::string(info.param.name); });
 
 struct ValueCase {
@@ -163,6 +170,9 @@ struct ValueCase {
     float input;
     int expected;
 };
+void PrintTo(const ValueCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LedColumn : public ::testing::TestWithParam<ValueCase> {};
 
@@ -206,6 +216,9 @@ struct ScrollCase {
     int expectedOffset;
     bool expectedShowing;
 };
+void PrintTo(const ScrollCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class GreetsScroll : public ::testing::TestWithParam<ScrollCase> {};
 
@@ -428,6 +441,9 @@ struct MissingCase {
     const char* value;
     const char* log;
 };
+void PrintTo(const MissingCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class GhettoblasterMissing : public GhettoblasterGLTest, public ::testing::WithParamInterface<MissingCase> {};
 

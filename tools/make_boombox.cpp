@@ -387,8 +387,8 @@ Picture ground() {
                 return std::min(m, 32.0f - m);
             };
             const float d = std::min(distance(x), distance(y));
-            Rgb8 c = add(floor, line, std::exp(-d * d / 6.0f) * 0.9f + std::exp(-d / 6.0f) * 0.12f);
-            c = mix(c, core, std::exp(-d * d / 0.6f) * 0.35f);
+            Rgb8 c = add(floor, line, std::exp(-d * d / 3.0f) * 0.75f + std::exp(-d / 5.0f) * 0.1f);
+            c = mix(c, core, std::exp(-d * d / 0.5f) * 0.3f);
             p.set(x, y, c);
         }
     return p;
@@ -451,7 +451,7 @@ Picture sky() {
 }
 
 // One frame of the cassette: the effect shows u 0.001 to 0.623 and t 0.209 to 0.999 of the
-// picture, with t growing upwards, so the picture is drawn upside down in that corner. The
+// picture (t = 0 is the bottom row), so the cassette fills the upper left of the picture. The
 // reels carry six spokes and turn by `angle` degrees.
 Picture tape(float angle) {
     Picture p(512, 256);
@@ -459,7 +459,7 @@ Picture tape(float angle) {
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x) {
             const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(p.width);
-            const float t = (static_cast<float>(y) + 0.5f) / static_cast<float>(p.height);
+            const float t = 1.0f - (static_cast<float>(y) + 0.5f) / static_cast<float>(p.height);
             const float sx = (u - 0.001f) / 0.622f, sy = (t - 0.209f) / 0.79f;
             if (sx < 0.0f || sx > 1.0f || sy < 0.0f || sy > 1.0f) {
                 p.set(x, y, {0, 0, 0});

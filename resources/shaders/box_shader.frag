@@ -23,6 +23,6 @@ void main()
     float shine = pow(max(h.y, 0.0), SpecularPower);
 
     vec3 lit = Ambient.rgb + colour * (0.55 + Diffuse.rgb * 0.75) + Specular.rgb * shine * vec3(0.6, 0.2, 0.7);
-    float haze = clamp((length(toEye) - 180.0) / 380.0, 0.0, 1.0);
+    float haze = clamp((length(toEye) - 120.0) / 300.0, 0.0, 1.0);
     gl_FragColor = vec4(mix(lit, vec3(0.16, 0.03, 0.24), haze), 1.0);
 }

@@ -306,7 +306,7 @@ Keyframe lookAt(const Vec& from, const Vec& to) {
 }
 
 // About 30 s around the scene: in from the front, round the right side to the cassette, along
-// the speakers, up to the panel above, over to the TV and back out.
+// the speakers, up to the panel above, over to the TV and back out to take in the whole scene.
 std::vector<Keyframe> flight() {
     const Vec boombox{19.0f, 32.0f, 20.0f};
     const Vec panel{-10.0f, 95.0f, -12.0f};
@@ -322,8 +322,8 @@ std::vector<Keyframe> flight() {
         lookAt({-30.0f, 85.0f, 120.0f}, panel),
         lookAt({-50.0f, 60.0f, 210.0f}, {-110.0f, 30.0f, 60.0f}),
         lookAt({-70.0f, 35.0f, 200.0f}, tv),
-        lookAt({-40.0f, 55.0f, 260.0f}, {-40.0f, 45.0f, 40.0f}),
-        lookAt({0.0f, 60.0f, 320.0f}, {5.0f, 55.0f, 0.0f}),
+        lookAt({-20.0f, 62.0f, 290.0f}, {-40.0f, 50.0f, 20.0f}),
+        lookAt({0.0f, 66.0f, 330.0f}, {-30.0f, 50.0f, 20.0f}),
     };
     // No turn of more than half a circle between neighbours.
     for (size_t i = 1; i < keys.size(); ++i) {

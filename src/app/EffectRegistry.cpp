@@ -10,6 +10,7 @@
 #include "effects/NeonRibbonEffect.h"
 #include "effects/OceanEffect.h"
 #include "effects/ParticleSystemEffect.h"
+#include "effects/GhettoblasterEffect.h"
 #include "runtime/DataEffectPool.h"
 
 // Every effect class a demo script may name, by class name. The loader calls this when it creates
@@ -25,4 +26,5 @@ void registerEffectTemplates(DataEffectPool& templates) {
     templates.addEffect("BlendEffect", std::make_unique<BlendEffect>());
     templates.addEffect("OceanEffect", std::make_unique<OceanEffect>());
     templates.addEffect("ParticleSystemEffect", std::make_unique<ParticleSystemEffect>());
+    templates.addEffect("GhettoblasterEffect", std::make_unique<GhettoblasterEffect>());
 }

@@ -1,0 +1,464 @@
+#include "effects/GhettoblasterEffect.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <iostream>
+
+#include "assets/Binary.h"
+#include "assets/Camera.h"
+#include "assets/CurrentPools.h"
+#include "assets/DataBinaryPool.h"
+#include "assets/DataFBOPool.h"
+#include "assets/DataObjectPool.h"
+#include "assets/DataShaderPool.h"
+#include "assets/DataTexturePool.h"
+#include "assets/FrameBufferObject.h"
+#include "assets/Object3D.h"
+#include "assets/Shader.h"
+#include "assets/Texture.h"
+#include "audio/AudioTypes.h"
+#include "core/Music.h"
+#include "core/VRLShowcore.h"
+#include "script/ParameterGroup.h"
+#include "base/TextUtils.h"
+
+namespace {
+
+// Thresholds of the ten LEDs of a meter column, bottom to top.
+constexpr float ledThresholds[] = {0.01f, 0.1f, 0.25f, 0.45f, 0.6f, 0.9f, 1.25f, 1.65f, 2.1f, 2.6f};
+constexpr int ledCount = static_cast<int>(sizeof ledThresholds / sizeof ledThresholds[0]);
+
+constexpr int greetsRows = 8;
+constexpr int greetsColumns = 120;
+// One bitmap row is 1820 RGB pixels: 120 dots of 3 values, then 5100 more.
+constexpr int greetsRowSkip = 5100;
+constexpr int greetsScrollEnd = 5100;
+// The largest index a frame reads is 5099 + 7 * 5460 + 119 * 3.
+constexpr int greetsNeeded = 43677;
+
+// A square of the glow sprite with its lower left corner at (x, y), texture turned as the
+// LEDs have it.
+void glowQuad(float x, float y, float size) {
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex3f(x, y + size, 0.0f);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex3f(x, y, 0.0f);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex3f(x + size, y, 0.0f);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex3f(x + size, y + size, 0.0f);
+}
+
+void clearTarget(const FrameBufferObject& target) {
+    glClear(target.hasDepth ? (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT) : GL_COLOR_BUFFER_BIT);
+}
+
+} // namespace
+
+std::unique_ptr<Effect> GhettoblasterEffect::clone() const {
+    return std::make_unique<GhettoblasterEffect>();
+}
+
+void GhettoblasterEffect::reset() {
+    for (std::vector<float>* spectrum : {&leftSpectrum, &rightSpectrum, &weightedSpectrum})
+        std::fill(spectrum->begin(), spectrum->end(), 0.0f);
+    Camera::shared.position = {0.0f, 25.0f, 300.0f};
+}
+
+void GhettoblasterEffect::init() {
+    reset();
+    for (std::vector<float>* spectrum : {&leftSpectrum, &rightSpectrum, &weightedSpectrum})
+        if (spectrum->empty())
+            spectrum->assign(static_cast<size_t>(valueCount), 0.0f);
+    takeResources();
+    camera.init("ghetto1anim");
+
+    const char* meshNames[] = {"BassSphereRight", "BassElementRight", "BassSphereLeft", "BassElementLeft"};
+    Mesh** meshes[] = {&bassSphereRight, &bassElementRight, &bassSphereLeft, &bassElementLeft};
+    for (int i = 0; i < 4; ++i) {
+        *meshes[i] = boomboxObject ? boomboxObject->findMesh(meshNames[i]) : nullptr;
+        if (*meshes[i])
+            (*meshes[i])->visible = false;
+        else if (boomboxObject)
+            report(std::string("mesh '") + meshNames[i] + "' not found in the boombox object");
+    }
+}
+
+void GhettoblasterEffect::report(const std::string& what) {
+    std::cout << "GhettoblasterEffect '" << (params ? params->getName() : std::string()) << "' : " << what
+              << ", it is not drawn" << std::endl;
+}
+
+void GhettoblasterEffect::takeResources() {
+    auto name = [this](const char* parameter) { return params ? params->get(parameter) : std::string(); };
+
+    for (auto [parameter, object] : {std::pair{"ghettoobj", &boomboxObject}, std::pair{"tvobj", &tvObject}}) {
+        const std::string objectName = name(parameter);
+        *object = CurrentPools::objects ? CurrentPools::objects->getObject(objectName) : nullptr;
+        if (*object)
+            (*object)->material->ambient = {1.0f, 1.0f, 1.0f};
+        else
+            report("object '" + objectName + "' not found");
+    }
+
+    for (auto [parameter, shader] :
+         {std::pair{"bass_shader", &bassShader}, std::pair{"box_shader", &boxShader}}) {
+        const std::string shaderName = name(parameter);
+        *shader = CurrentPools::shaders ? CurrentPools::shaders->getShader(shaderName) : nullptr;
+        if (!*shader)
+            report("shader '" + shaderName + "' not found");
+    }
+
+    auto texture = [&](const char* parameter) {
+        const std::string textureName = name(parameter);
+        Texture* found = CurrentPools::textures ? CurrentPools::textures->getTexture(textureName) : nullptr;
+        if (!found)
+            report("texture '" + textureName + "' not found");
+        return found;
+    };
+    groundTexture = texture("ground_texture1");
+    const char* tapes[] = {"tape1", "tape2", "tape3", "tape4"};
+    for (int i = 0; i < 4; ++i) {
+        tapeTextures[static_cast<size_t>(i)] = texture(tapes[i]);
+        if (tapeTextures[static_cast<size_t>(i)])
+            tapeTextures[static_cast<size_t>(i)]->wrap = GL_CLAMP_TO_EDGE;
+    }
+    glowTexture = texture("glow");
+
+    const std::string mapName = name("greets_map");
+    greetsMap = CurrentPools::binaries ? CurrentPools::binaries->getBinary(mapName) : nullptr;
+    greetsValues = greetsMap ? greetsMap->asFloats() : nullptr;
+    greetsSize = greetsMap ? greetsMap->size() : 0;
+    if (!greetsMap)
+        report("blob '" + mapName + "' not found");
+    else if (greetsSize < greetsNeeded)
+        // A short bitmap is read only as far as it goes; the rest of the dots stay dim.
+        std::cout << "GhettoblasterEffect '" << (params ? params->getName() : std::string()) << "' : blob '"
+                  << mapName << "' holds " << greetsSize << " values, fewer than " << greetsNeeded
+                  << ", the dots beyond it stay dim" << std::endl;
+
+    // The pool reports a name it does not hold.
+    screenBuffer = CurrentPools::fbos ? CurrentPools::fbos->getFBO(name("trans_buffer")) : nullptr;
+    if (!screenBuffer)
+        report("framebuffer '" + name("trans_buffer") + "' not found");
+}
+
+void GhettoblasterEffect::callMethod(std::string method, ParameterGroup* group) {
+    if (camera.callMethod(method, group))
+        return;
+    if (method == "showGreets") {
+        showGreets = true;
+    } else if (method == "noShowGreets") {
+        showGreets = false;
+    } else if (method == "resetGreets") {
+        greetsOffset = 0;
+    } else if (method == "setCasetteLocation" && group) {
+        cassettePosition = {toFloat(group->get("p2")), toFloat(group->get("p3")), toFloat(group->get("p4"))};
+    } else if (method == "setPanelLocation" && group) {
+        panelPosition = {toFloat(group->get("p2")), toFloat(group->get("p3")), toFloat(group->get("p4"))};
+    }
+}
+
+void GhettoblasterEffect::querySpectrum() {
+    const int count = std::min(valueCount, static_cast<int>(leftSpectrum.size()));
+    if (count < 1)
+        return;
+    Music::getSpectrum(Music::musicChannel, leftSpectrum.data(), count, 0, audio::Window::Triangle);
+    Music::getSpectrum(Music::musicChannel, rightSpectrum.data(), count, 1, audio::Window::Triangle);
+    for (int i = 0; i < count; ++i) {
+        const size_t k = static_cast<size_t>(i);
+        weightedSpectrum[k] = (leftSpectrum[k] + rightSpectrum[k]) * static_cast<float>(i + 1);
+    }
+}
+
+int GhettoblasterEffect::litLeds(float sum) {
+    int lit = 0;
+    while (lit < ledCount && sum > ledThresholds[lit])
+        ++lit;
+    return lit;
+}
+
+int GhettoblasterEffect::tapeFrame(uint32_t t) {
+    const uint32_t m = t % 400;
+    if (m < 100)
+        return 3;
+    if (m < 200)
+        return 2;
+    if (m < 300)
+        return 1;
+    return 0;
+}
+
+bool GhettoblasterEffect::greetsDotLit(int row, int column) const {
+    if (!showGreets || !greetsValues)
+        return false;
+    const int index = greetsOffset + row * (greetsColumns * 3 + greetsRowSkip) + column * 3;
+    return index >= 0 && index < greetsSize && greetsValues[index] == 0.0f;
+}
+
+void GhettoblasterEffect::advanceGreets(float dt) {
+    if (!showGreets)
+        return;
+    greetsOffset += static_cast<int>(dt) / 3;
+    if (greetsOffset >= greetsScrollEnd) {
+        greetsOffset = 0;
+        showGreets = false;
+    }
+}
+
+bool GhettoblasterEffect::speakersFound() const {
+    return bassSphereRight && bassElementRight && bassSphereLeft && bassElementLeft;
+}
+
+void GhettoblasterEffect::setLighting(Shader& shader, const float ambient[4], const float diffuse[4],
+                                      const float specular[4]) const {
+    const std::array<float, 3>& eye = Camera::shared.position;
+    shader.setUniform3f("LightPosition", -eye[0], -eye[1] - 1.0f, eye[2]);
+    shader.setUniform3f("EyePosition", eye[0], eye[1], eye[2]);
+    shader.setUniform4f("Ambient", ambient[0], ambient[1], ambient[2], ambient[3]);
+    shader.setUniform4f("Diffuse", diffuse[0], diffuse[1], diffuse[2], diffuse[3]);
+    shader.setUniform4f("Specular", specular[0], specular[1], specular[2], specular[3]);
+    shader.setUniform1f("SpecularPower", 10.0f);
+}
+
+void GhettoblasterEffect::drawGround() {
+    if (!boxShader || !groundTexture)
+        return;
+    static const float ambient[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    static const float diffuse[4] = {0.6f, 0.6f, 0.6f, 1.0f};
+    static const float specular[4] = {0.3f, 0.3f, 0.3f, 1.0f};
+    glEnable(GL_COLOR_MATERIAL);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glUseProgram(boxShader->program);
+    setLighting(*boxShader, ambient, diffuse, specular);
+    groundTexture->bindSampler0(boxShader, "texture");
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex3f(-250.0f, 0.0f, -250.0f);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex3f(-250.0f, 0.0f, 250.0f);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex3f(250.0f, 0.0f, 250.0f);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex3f(250.0f, 0.0f, -250.0f);
+    glEnd();
+    resetShaderState();
+    glDisable(GL_COLOR_MATERIAL);
+}
+
+void GhettoblasterEffect::drawBoombox() {
+    glEnable(GL_COLOR_MATERIAL);
+    glColor4f(0.2f, 0.2f, 2.0f, 1.0f);
+    if (bassShader && boomboxObject) {
+        static const float ambient[4] = {0.3f, 0.3f, 0.5f, 1.0f};
+        static const float diffuse[4] = {0.5f, 0.5f, 0.6f, 1.0f};
+        static const float specular[4] = {0.6f, 0.6f, 0.8f, 1.0f};
+        glUseProgram(bassShader->program);
+        setLighting(*bassShader, ambient, diffuse, specular);
+        boomboxObject->draw();
+        resetShaderState();
+    }
+    glDisable(GL_COLOR_MATERIAL);
+}
+
+void GhettoblasterEffect::drawSpeakers() {
+    if (!bassShader || !boomboxObject || !speakersFound())
+        return;
+    static const float dull[4] = {0.25f, 0.25f, 0.25f, 1.0f};
+    static const float specular[4] = {0.2f, 0.2f, 0.2f, 1.0f};
+    glUseProgram(bassShader->program);
+    setLighting(*bassShader, dull, dull, specular);
+    const MeshMaterial& material = *boomboxObject->material;
+    drawMesh(material, *bassElementRight);
+    drawMesh(material, *bassElementLeft);
+    // The cones move along x with the lowest band.
+    glTranslatef(weightedSpectrum.empty() ? 0.0f : weightedSpectrum[0] * 0.1f, 0.0f, 0.0f);
+    drawMesh(material, *bassSphereRight);
+    drawMesh(material, *bassSphereLeft);
+    resetShaderState();
+}
+
+void GhettoblasterEffect::drawPanel(float dt) {
+    glPushMatrix();
+    glTranslatef(panelPosition[0], panelPosition[1], panelPosition[2]);
+    glEnable(GL_COLOR_MATERIAL);
+    glColor3f(0.0f, 0.0f, 0.0f);
+    // Everything on the panel faces the viewer.
+    glNormal3f(0.0f, 0.0f, 1.0f);
+    glBegin(GL_QUADS);
+    glVertex3f(-80.0f, 49.0f, -0.02f);
+    glVertex3f(-80.0f, -0.4f, -0.02f);
+    glVertex3f(24.65f, -0.4f, -0.02f);
+    glVertex3f(24.65f, 49.0f, -0.02f);
+    glEnd();
+    glDisable(GL_COLOR_MATERIAL);
+
+    glTranslatef(2.5f, 8.2f, 0.0f);
+    drawMeter();
+    glTranslatef(-75.4f, 37.5f, 0.0f);
+    drawGreets();
+    advanceGreets(dt);
+}
+
+void GhettoblasterEffect::drawMeter() {
+    glEnable(GL_COLOR_MATERIAL);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    if (glowTexture) {
+        glowTexture->bind();
+        glBegin(GL_QUADS);
+        for (int c = 0; c * 8 < valueCount && c * 8 + 7 < static_cast<int>(weightedSpectrum.size()); ++c) {
+            float sum = 0.0f;
+            for (int i = 8 * c; i < 8 * c + 8; ++i)
+                sum += weightedSpectrum[static_cast<size_t>(i)];
+            const float x = 2.25f * static_cast<float>(c);
+            const int lit = litLeds(sum);
+            for (int k = 0; k < lit; ++k) {
+                if (k < 7)
+                    glColor3f(0.0f, ledGreen, 0.0f);
+                else if (k == 7)
+                    glColor3f(ledRed, ledGreen, 0.0f);
+                else
+                    glColor3f(ledRed, 0.0f, 0.0f);
+                glowQuad(x, 2.25f * static_cast<float>(k), 2.0f);
+            }
+        }
+        glEnd();
+        glBindTexture(glowTexture->target, 0);
+        glDisable(glowTexture->target);
+    }
+    glDisable(GL_COLOR_MATERIAL);
+}
+
+void GhettoblasterEffect::drawGreets() {
+    glEnable(GL_COLOR_MATERIAL);
+    if (glowTexture) {
+        glowTexture->bind();
+        glBegin(GL_QUADS);
+        for (int r = 0; r < greetsRows; ++r) {
+            for (int c = 0; c < greetsColumns; ++c) {
+                const float grey = greetsDotLit(r, c) ? 0.8f : 0.16f;
+                glColor3f(grey, grey, grey);
+                glowQuad(0.8f * static_cast<float>(c), -0.8f * static_cast<float>(r), 0.8f);
+            }
+        }
+        glEnd();
+        glBindTexture(glowTexture->target, 0);
+        glDisable(glowTexture->target);
+    }
+    glDisable(GL_COLOR_MATERIAL);
+}
+
+void GhettoblasterEffect::drawCassette(uint32_t t) {
+    glPopMatrix();
+    glPushMatrix();
+    glTranslatef(62.0f, 30.0f, 35.8f);
+    glMatrixMode(GL_MODELVIEW);
+    glEnable(GL_COLOR_MATERIAL);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    glTranslatef(cassettePosition[0], cassettePosition[1], cassettePosition[2]);
+    Texture* tape = tapeTextures[static_cast<size_t>(tapeFrame(t))];
+    if (tape) {
+        tape->bind();
+        glTranslatef(-1.0f, -19.0f, 1.0f);
+        glNormal3f(0.0f, 0.0f, 1.0f);
+        glBegin(GL_QUADS);
+        glTexCoord2f(0.001f, 0.209f);
+        glVertex3f(-9.6f, -6.0f, 0.0f);
+        glTexCoord2f(0.623f, 0.209f);
+        glVertex3f(9.6f, -6.0f, 0.0f);
+        glTexCoord2f(0.623f, 0.999f);
+        glVertex3f(9.6f, 6.0f, 0.0f);
+        glTexCoord2f(0.001f, 0.999f);
+        glVertex3f(-9.6f, 6.0f, 0.0f);
+        glEnd();
+        glBindTexture(tape->target, 0);
+        glDisable(tape->target);
+    }
+    glDisable(GL_COLOR_MATERIAL);
+    glPopMatrix();
+}
+
+void GhettoblasterEffect::drawTV() {
+    glPushMatrix();
+    glEnable(GL_COLOR_MATERIAL);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    glTranslatef(-182.2f, 27.1f, 75.8f);
+    glRotatef(45.0f, 0.0f, 1.0f, 0.0f);
+    if (screenBuffer && screenBuffer->colorTexture) {
+        Texture& picture = *screenBuffer->colorTexture;
+        picture.wrap = GL_CLAMP_TO_EDGE;
+        picture.bind();
+        glNormal3f(0.0f, 0.0f, 1.0f);
+        glBegin(GL_QUADS);
+        glTexCoord2f(0.0f, 0.0f);
+        glVertex3f(-34.488888f, -19.4f, 20.0f);
+        glTexCoord2f(1.0f, 0.0f);
+        glVertex3f(34.488888f, -19.4f, 20.0f);
+        glTexCoord2f(1.0f, 1.0f);
+        glVertex3f(34.488888f, 19.4f, 20.0f);
+        glTexCoord2f(0.0f, 1.0f);
+        glVertex3f(-34.488888f, 19.4f, 20.0f);
+        glEnd();
+        glBindTexture(picture.target, 0);
+        glDisable(picture.target);
+    }
+    glPopMatrix();
+    glDisable(GL_COLOR_MATERIAL);
+
+    if (bassShader && tvObject) {
+        static const float ambient[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+        static const float diffuse[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+        static const float specular[4] = {0.3f, 0.3f, 0.3f, 1.0f};
+        glPushMatrix();
+        glTranslatef(-175.0f, 27.0f, 85.0f);
+        glRotatef(135.0f, 0.0f, 1.0f, 0.0f);
+        glColor3f(1.0f, 1.0f, 1.0f);
+        glUseProgram(bassShader->program);
+        setLighting(*bassShader, ambient, diffuse, specular);
+        tvObject->draw();
+        resetShaderState();
+        glPopMatrix();
+    }
+
+    // The next frame's picture starts empty.
+    if (screenBuffer) {
+        screenBuffer->bind();
+        clearTarget(*screenBuffer);
+        screenBuffer->unbind();
+    }
+}
+
+void GhettoblasterEffect::draw(uint32_t time) {
+    float dt = static_cast<float>(time - lastDrawTime);
+    if (dt > 1000.0f)
+        dt = 16.0f;
+
+    camera.update(time);
+
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    Camera::shared.apply();
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    const std::array<float, 3>& eye = Camera::shared.position;
+    for (int i = 0; i < 3; ++i)
+        VRLShowcore::lightPosition[i] = eye[static_cast<size_t>(i)];
+    VRLShowcore::applyDefaultLight();
+
+    querySpectrum();
+    drawGround();
+
+    glPushMatrix();
+    drawBoombox();
+    drawSpeakers();
+    glPopMatrix();
+
+    drawPanel(dt);
+    drawCassette(time);
+    drawTV();
+
+    glDisable(GL_COLOR_MATERIAL);
+}

@@ -25,10 +25,48 @@ constexpr float facetRadius = 3.58f;
 
 using Vec = std::array<float, 3>;
 
-Vec onSphere(float latitude, float longitude) {
-    return {std::cos(latitude) * std::sin(longitude), std::sin(latitude),
-            std::cos(latitude) * std::cos(longitude)};
+Vec normalised(const Vec& v) {
+    const float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    return {v[0] / length, v[1] / length, v[2] / length};
 }
+
+Vec cross(const Vec& a, const Vec& b) {
+    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+
+// Rodrigues' rotation of v about the unit axis by the angle in radians.
+Vec rotated(const Vec& v, const Vec& axis, float angle) {
+    const float c = std::cos(angle), s = std::sin(angle);
+    const float along = axis[0] * v[0] + axis[1] * v[1] + axis[2] * v[2];
+    const Vec across = cross(axis, v);
+    Vec result;
+    for (int k = 0; k < 3; ++k)
+        result[k] = v[k] * c + across[k] * s + axis[k] * along * (1 - c);
+    return result;
+}
+
+// The ball hangs from the axis it spins about in the effect, (0.4, -3, 0) turned upwards, so its
+// rings of tiles run the way the ball turns. Latitude and longitude are taken about that pole.
+struct BallFrame {
+    Vec up = normalised({-0.4f, 3.0f, 0.0f});
+    Vec east = normalised(cross(up, {0.0f, 0.0f, 1.0f}));
+    Vec front = cross(east, up);
+
+    Vec toModel(const Vec& local) const {
+        Vec result;
+        for (int k = 0; k < 3; ++k)
+            result[k] = local[0] * east[k] + local[1] * up[k] + local[2] * front[k];
+        return result;
+    }
+    Vec onSphere(float latitude, float longitude) const {
+        return toModel({std::cos(latitude) * std::sin(longitude), std::sin(latitude),
+                        std::cos(latitude) * std::cos(longitude)});
+    }
+    // The direction of growing longitude at a point.
+    Vec eastAt(float longitude) const { return toModel({std::cos(longitude), 0.0f, -std::sin(longitude)}); }
+};
+
+const BallFrame ball;
 
 void addVertex(MeshRecord& mesh, const Vec& position, const Vec& normal, float u, float v) {
     const float data[8] = {position[0], position[1], position[2], normal[0], normal[1], normal[2], u, v};
@@ -53,7 +91,7 @@ MeshRecord ballBody() {
         const float latitude = -pi / 2 + pi * static_cast<float>(r) / rings;
         for (int s = 0; s <= segments; ++s) {
             const float longitude = 2 * pi * static_cast<float>(s) / segments;
-            const Vec n = onSphere(latitude, longitude);
+            const Vec n = ball.onSphere(latitude, longitude);
             addVertex(mesh, {n[0] * bodyRadius, n[1] * bodyRadius, n[2] * bodyRadius}, n,
                       static_cast<float>(s) / segments, static_cast<float>(r) / rings);
         }
@@ -68,9 +106,11 @@ MeshRecord ballBody() {
     return mesh;
 }
 
-// One flat mirror tile between two latitudes and two longitudes, a little gap all round,
-// its outward normal stored as the mesh's first vector.
-MeshRecord facet(int index, float latitude0, float latitude1, float longitude0, float longitude1) {
+// One flat mirror tile between two latitudes and two longitudes, a little gap all round, tilted
+// about its centre so that its normal points to the given latitude (glued a little askew, as
+// real tiles are). Its outward normal is the mesh's first vector.
+MeshRecord facet(int index, float latitude0, float latitude1, float longitude0, float longitude1,
+                 float normalLatitude) {
     MeshRecord mesh = emptyMesh("Facet" + std::to_string(index));
     const float gapLatitude = (latitude1 - latitude0) * 0.06f;
     const float gapLongitude = (longitude1 - longitude0) * 0.06f;
@@ -78,14 +118,21 @@ MeshRecord facet(int index, float latitude0, float latitude1, float longitude0, 
     latitude1 -= gapLatitude;
     longitude0 += gapLongitude;
     longitude1 -= gapLongitude;
-    const Vec normal = onSphere((latitude0 + latitude1) / 2, (longitude0 + longitude1) / 2);
+    const float latitude = (latitude0 + latitude1) / 2, longitude = (longitude0 + longitude1) / 2;
+    // Turning about the east axis by a negative angle tips the tile northwards.
+    const Vec axis = ball.eastAt(longitude);
+    const float tilt = -(normalLatitude - latitude);
+    const Vec centre = ball.onSphere(latitude, longitude);
+    const Vec normal = rotated(centre, axis, tilt);
     mesh.vectors[0] = normal;
     const float corners[4][2] = {
         {latitude0, longitude0}, {latitude0, longitude1}, {latitude1, longitude1}, {latitude1, longitude0}};
     const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     for (int k = 0; k < 4; ++k) {
-        const Vec p = onSphere(corners[k][0], corners[k][1]);
-        addVertex(mesh, {p[0] * facetRadius, p[1] * facetRadius, p[2] * facetRadius}, normal, uv[k][0],
+        const Vec p = ball.onSphere(corners[k][0], corners[k][1]);
+        const Vec offset = rotated({p[0] - centre[0], p[1] - centre[1], p[2] - centre[2]}, axis, tilt);
+        const Vec q = {centre[0] + offset[0], centre[1] + offset[1], centre[2] + offset[2]};
+        addVertex(mesh, {q[0] * facetRadius, q[1] * facetRadius, q[2] * facetRadius}, normal, uv[k][0],
                   uv[k][1]);
     }
     mesh.indices = {0, 1, 2, 0, 2, 3};
@@ -94,19 +141,31 @@ MeshRecord facet(int index, float latitude0, float latitude1, float longitude0, 
 }
 
 // Rings of tiles from pole to pole, fewer towards the poles, every other ring shifted by half a tile.
+// Only tiles whose normal lies within about 10 degrees of the ball's equator ever face the viewer
+// closely enough to flash: the two rings at the equator lean away from it, all but two tiles each,
+// which face it exactly. So the ball flashes four times a turn, about every 0.9 s.
 std::vector<MeshRecord> ballFacets() {
-    const int rings = 16;
+    const int rings = 16, flashesPerRing = 2;
+    const float leanAway = 11.6f * pi / 180.0f;
     std::vector<MeshRecord> facets;
     for (int r = 0; r < rings; ++r) {
         const float latitude0 = -pi / 2 + pi * static_cast<float>(r) / rings;
         const float latitude1 = -pi / 2 + pi * static_cast<float>(r + 1) / rings;
-        const int count =
-            std::max(4, static_cast<int>(std::lround(28.0f * std::cos((latitude0 + latitude1) / 2))));
+        const float latitude = (latitude0 + latitude1) / 2;
+        const int count = std::max(4, static_cast<int>(std::lround(28.0f * std::cos(latitude))));
         const float step = 2 * pi / static_cast<float>(count);
-        const float shift = (r % 2) * step / 2;
-        for (int k = 0; k < count; ++k)
+        const float shift = static_cast<float>(r % 2) * step / 2;
+        const bool equatorial = r == rings / 2 - 1 || r == rings / 2;
+        const int spacing = count / flashesPerRing;
+        // The two rings take turns.
+        const int first = r == rings / 2 ? 0 : spacing / 2;
+        for (int k = 0; k < count; ++k) {
+            float normalLatitude = latitude;
+            if (equatorial)
+                normalLatitude = k % spacing == first ? 0.0f : std::copysign(leanAway, latitude);
             facets.push_back(facet(static_cast<int>(facets.size()), latitude0, latitude1, shift + step * k,
-                                   shift + step * (k + 1)));
+                                   shift + step * (k + 1), normalLatitude));
+        }
     }
     return facets;
 }

@@ -135,9 +135,9 @@ struct GlintCase {
     Vec glintDirection; // of the facet that glints most, after sorting (unused without a glint)
 };
 
-class Glint : public DiscoBallTest, public ::testing::WithParamInterface<GlintCase> {};
+class DiscoBallGlint : public DiscoBallTest, public ::testing::WithParamInterface<GlintCase> {};
 
-TEST_P(Glint, FollowsTheFacetThatFacesTheViewerMost) {
+TEST_P(DiscoBallGlint, FollowsTheFacetThatFacesTheViewerMost) {
     const GlintCase& c = GetParam();
     useFacets(c.directions);
     effect.glint = 0.3f; // last frame's flash does not carry over
@@ -160,7 +160,7 @@ constexpr std::array<float, 16> unit = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0
 constexpr std::array<float, 16> scaled = {50, 0, 0, 0, 0, 50, 0, 0, 0, 0, 50, 0, 0, 0, 0, 1};
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Glint,
+    Cases, DiscoBallGlint,
     ::testing::Values(
         GlintCase{"NoFacetFacesTheViewer", {{0, 0.6f, 0.8f}, {1, 0, 0}, {0, 0, -1}}, unit, 0.0f, {}},
         GlintCase{"ExactlyOnTheThresholdDoesNotGlint", {onThreshold()}, unit, 0.0f, {}},
@@ -189,9 +189,9 @@ struct TurnCase {
     float roomSpin;
 };
 
-class Turning : public DiscoBallTest, public ::testing::WithParamInterface<TurnCase> {};
+class DiscoBallTurning : public DiscoBallTest, public ::testing::WithParamInterface<TurnCase> {};
 
-TEST_P(Turning, FollowsTheTimeSinceTheLastDraw) {
+TEST_P(DiscoBallTurning, FollowsTheTimeSinceTheLastDraw) {
     const TurnCase& c = GetParam();
     effect.lastDrawTime = c.lastDrawTime;
     effect.advance(c.time);
@@ -199,7 +199,7 @@ TEST_P(Turning, FollowsTheTimeSinceTheLastDraw) {
     EXPECT_FLOAT_EQ(effect.roomSpin, c.roomSpin);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Turning,
+INSTANTIATE_TEST_SUITE_P(Cases, DiscoBallTurning,
                          ::testing::Values(TurnCase{"OneFrame", 1000, 1016, 1.6f, 0.32f},
                                            TurnCase{"OneSecondExactly", 1000, 2000, 100.0f, 20.0f},
                                            TurnCase{"LongerPauseCountsAsOneFrame", 1000, 2001, 1.6f, 0.32f},
@@ -289,7 +289,8 @@ TEST_F(DiscoBallGLTest, FacetFacingTheViewerFlashesTheScreenInItsColour) {
     // Without the room the corners show only the flash over the black clear colour.
     effect.roomObject = nullptr;
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    effect.draw(1000);
+    // The first draw late in the show turns the ball by one frame only.
+    effect.draw(5000);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_NEAR(effect.glint, strongest, 1e-4f);
     const Rgb colour = effect.facetColors[static_cast<size_t>(effect.glintFacet)].ambient;
@@ -345,7 +346,8 @@ TEST_F(DiscoBallGLTest, MissingResourcesAreReportedOnceAndTheirPartsNotDrawn) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     effect.draw(0);
     effect.draw(16);
-    EXPECT_EQ(std::count(log.text().begin(), log.text().end(), '\n'), 5);
+    const std::string text = log.text();
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 5);
     EXPECT_EQ(pixel(32, 32), (std::array<int, 3>{0, 0, 0}));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

@@ -53,9 +53,9 @@ struct HeightCase {
     float elsewhere;
 };
 
-class Heights : public ::testing::TestWithParam<HeightCase> {};
+class PixelCarpetHeights : public ::testing::TestWithParam<HeightCase> {};
 
-TEST_P(Heights, RiseToTheSpectrumAndSinkInSilence) {
+TEST_P(PixelCarpetHeights, RiseToTheSpectrumAndSinkInSilence) {
     const HeightCase& c = GetParam();
     Carpet effect;
     silence(effect);
@@ -84,7 +84,7 @@ TEST_P(Heights, RiseToTheSpectrumAndSinkInSilence) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Heights,
+    Cases, PixelCarpetHeights,
     ::testing::Values(
         // In silence the target is 0.5 x 40 = 20.
         HeightCase{"SilenceLiftsEveryBlockTo20", {}, 1, 0.5f, {}, 20.0f},
@@ -153,9 +153,9 @@ struct TurnCase {
     float spin;
 };
 
-class Turning : public ::testing::TestWithParam<TurnCase> {};
+class PixelCarpetTurning : public ::testing::TestWithParam<TurnCase> {};
 
-TEST_P(Turning, CubeAndTextureFollowTheTimeSinceTheLastDraw) {
+TEST_P(PixelCarpetTurning, CubeAndTextureFollowTheTimeSinceTheLastDraw) {
     const TurnCase& c = GetParam();
     Carpet effect;
     effect.lastDrawTime = c.lastDrawTime;
@@ -167,7 +167,7 @@ TEST_P(Turning, CubeAndTextureFollowTheTimeSinceTheLastDraw) {
     EXPECT_EQ(effect.textureSpin, 0.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Turning,
+INSTANTIATE_TEST_SUITE_P(Cases, PixelCarpetTurning,
                          ::testing::Values(TurnCase{"OneFrame", 1000, 1016, 1.6f},
                                            TurnCase{"OneSecondExactly", 1000, 2000, 100.0f},
                                            TurnCase{"LongerPauseCountsAsOneFrame", 1000, 2500, 1.6f},
@@ -308,6 +308,7 @@ TEST_F(PixelCarpetGLTest, InitBuildsTheCarpetOnceAndStartsSilent) {
 
 TEST_F(PixelCarpetGLTest, FrameWritesTheHeightsAndShowsTheCarpetInFrontOfTheRoom) {
     effect.init();
+    effect.lastDrawTime = 984;
     CoutCapture log;
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     effect.draw(1000);
@@ -379,9 +380,9 @@ struct CameraCase {
     Keyframe camera; // the shared camera after a frame at 00:15:000
 };
 
-class CameraMethods : public PixelCarpetGLTest, public ::testing::WithParamInterface<CameraCase> {};
+class PixelCarpetCamera : public PixelCarpetGLTest, public ::testing::WithParamInterface<CameraCase> {};
 
-TEST_P(CameraMethods, FlyTheSharedCamera) {
+TEST_P(PixelCarpetCamera, FlyTheSharedCamera) {
     const CameraCase& c = GetParam();
     effect.init();
     Camera::shared.position = {1.0f, 2.0f, 3.0f};
@@ -397,7 +398,7 @@ TEST_P(CameraMethods, FlyTheSharedCamera) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, CameraMethods,
+    Cases, PixelCarpetCamera,
     ::testing::Values(
         // From 00:10:000 to 00:20:000: half way through the path's middle segment at 00:15:000.
         CameraCase{"StartFliesAlongThePath", {{"startCamera", "00:20:000"}}, true, true, {0, 0, 150, 0, 0}},

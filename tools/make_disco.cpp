@@ -22,6 +22,7 @@ namespace {
 constexpr float pi = 3.14159265f;
 constexpr float bodyRadius = 3.5f;
 constexpr float facetRadius = 3.58f;
+constexpr float wallBrightness = 0.7f;
 
 using Vec = std::array<float, 3>;
 
@@ -239,7 +240,9 @@ std::vector<uint8_t> particleTexture(int size) {
 }
 
 // The logo on a dark purple wall with a glowing grid, two logos a row, every other row shifted
-// by half a logo; the picture repeats seamlessly in both directions.
+// by half a logo; the picture repeats seamlessly in both directions. The rooms are seen from
+// inside, where a cube's faces show their pictures mirrored: so the logo is mirrored here.
+// Kept dim: one room draws it at full brightness.
 bool wallTexture(const std::string& logoPath, int size, std::vector<uint8_t>& pixels) {
     PngImage logo;
     if (!loadPng(logoPath, logo) || !logo.decoded || logo.bytesPerPixel != 4)
@@ -261,7 +264,7 @@ bool wallTexture(const std::string& logoPath, int size, std::vector<uint8_t>& pi
             g += line * 0.12f;
             b += line * 0.7f;
             // Nearest logo pixel; the logo file is stored bottom row first.
-            const int lx = std::clamp(static_cast<int>(tx * logo.width), 0, logo.width - 1);
+            const int lx = std::clamp(static_cast<int>((1 - tx) * logo.width), 0, logo.width - 1);
             const int ly = std::clamp(static_cast<int>((1 - ty) * logo.height), 0, logo.height - 1);
             const uint8_t* l = &logo.pixels[(static_cast<size_t>(ly) * logo.width + lx) * 4];
             const float a = l[3] / 255.0f;
@@ -269,9 +272,9 @@ bool wallTexture(const std::string& logoPath, int size, std::vector<uint8_t>& pi
             g = g * (1 - a) + l[1] / 255.0f * a;
             b = b * (1 - a) + l[2] / 255.0f * a;
             uint8_t* p = &pixels[(static_cast<size_t>(y) * size + x) * 3];
-            p[0] = toByte(r);
-            p[1] = toByte(g);
-            p[2] = toByte(b);
+            p[0] = toByte(r * wallBrightness);
+            p[1] = toByte(g * wallBrightness);
+            p[2] = toByte(b * wallBrightness);
         }
     }
     return true;

@@ -180,8 +180,8 @@ std::vector<Keyframe> carpetFlight() {
         // The spline plays keyframes 1 to keyframes - 2; the outer two only shape the ends.
         const float t = static_cast<float>(k - 1) / static_cast<float>(keyframes - 3);
         const float angle = (-55.0f + 130.0f * t) * pi / 180.0f;
-        const float distance = 590.0f - 110.0f * std::sin(pi * t);
-        const float height = 230.0f * std::cos(1.3f * pi * t);
+        const float distance = 660.0f - 130.0f * std::sin(pi * t);
+        const float height = 260.0f * std::cos(1.3f * pi * t);
         const float horizontal = std::sqrt(std::max(distance * distance - height * height, 1.0f));
         path.push_back({horizontal * std::sin(angle), height, -450.0f + horizontal * std::cos(angle),
                         std::atan2(height, horizontal) * 180.0f / pi, -angle * 180.0f / pi});

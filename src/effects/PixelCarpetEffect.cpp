@@ -174,9 +174,13 @@ void PixelCarpetEffect::draw(uint32_t time) {
     Texture* logo = CurrentPools::textures ? CurrentPools::textures->getTexture("vrllogo") : nullptr;
     Texture* particle = CurrentPools::textures ? CurrentPools::textures->getTexture("particletex") : nullptr;
     Shader* meters = CurrentPools::shaders ? CurrentPools::shaders->getShader("vmeters") : nullptr;
-    const bool roomReady = present(room, "object 'cube'") & present(logo, "texture 'vrllogo'");
-    const bool carpetReady = present(particle, "texture 'particletex'") &
-                             present(meters, "shader 'vmeters'") & (carpet != nullptr);
+    // Every missing one is reported, not only the first of each part.
+    const bool hasRoom = present(room, "object 'cube'");
+    const bool hasLogo = present(logo, "texture 'vrllogo'");
+    const bool hasParticle = present(particle, "texture 'particletex'");
+    const bool hasMeters = present(meters, "shader 'vmeters'");
+    const bool roomReady = hasRoom && hasLogo;
+    const bool carpetReady = hasParticle && hasMeters && carpet != nullptr;
 
     if (roomReady) {
         logo->wrap = GL_REPEAT;

@@ -236,7 +236,8 @@ protected:
         front.vectors[0] = {0, 0, 1};
         MeshRecord side = boxMesh("side", {1.1f, 0, 0}, {0.05f, 0.2f, 0.2f});
         side.vectors[0] = {1, 0, 0};
-        ASSERT_TRUE(writeObjectFile(dir.file("facets.obj"), {side, front}));
+        // The file lists the nearer facet first: drawing must put it last.
+        ASSERT_TRUE(writeObjectFile(dir.file("facets.obj"), {front, side}));
         ASSERT_TRUE(writeObjectFile(dir.file("cube.obj"), {boxMesh("Cube", {0, 0, 0}, {1, 1, 1})}));
         for (const char* name : {"ball", "facets", "cube"}) {
             ObjectLoader loader(dir.file(std::string(name) + ".obj"));

@@ -11,6 +11,8 @@
 #include "effects/OceanEffect.h"
 #include "effects/ParticleSystemEffect.h"
 #include "effects/GhettoblasterEffect.h"
+#include "effects/DiscoBallEffect.h"
+#include "effects/PixelCarpetEffect.h"
 #include "runtime/DataEffectPool.h"
 
 // Every effect class a demo script may name, by class name. The loader calls this when it creates
@@ -27,4 +29,6 @@ void registerEffectTemplates(DataEffectPool& templates) {
     templates.addEffect("OceanEffect", std::make_unique<OceanEffect>());
     templates.addEffect("ParticleSystemEffect", std::make_unique<ParticleSystemEffect>());
     templates.addEffect("GhettoblasterEffect", std::make_unique<GhettoblasterEffect>());
+    templates.addEffect("DiscoBallEffect", std::make_unique<DiscoBallEffect>());
+    templates.addEffect("PixelCarpetEffect", std::make_unique<PixelCarpetEffect>());
 }

@@ -1,0 +1,246 @@
+#include "effects/PixelCarpetEffect.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <iostream>
+
+#include "assets/CurrentPools.h"
+#include "assets/DataObjectPool.h"
+#include "assets/DataShaderPool.h"
+#include "assets/DataTexturePool.h"
+#include "assets/Shader.h"
+#include "assets/Texture.h"
+#include "audio/AudioTypes.h"
+#include "core/Music.h"
+#include "script/ParameterGroup.h"
+
+namespace {
+
+// Half the size of the cube whose faces the carpets are.
+constexpr float halfCube = (PixelCarpetEffect::gridSize + 2) * PixelCarpetEffect::cellSize / 2.0f;
+// Half the width of a carpet: its columns run from -corner to +corner.
+constexpr float corner = PixelCarpetEffect::gridSize * PixelCarpetEffect::cellSize / 2.0f;
+
+float columnX(int j) {
+    return PixelCarpetEffect::cellSize * static_cast<float>(j) - corner;
+}
+float rowY(int i) {
+    return corner - PixelCarpetEffect::cellSize * static_cast<float>(i);
+}
+
+} // namespace
+
+std::unique_ptr<Effect> PixelCarpetEffect::clone() const {
+    return std::make_unique<PixelCarpetEffect>();
+}
+
+void PixelCarpetEffect::reset() {
+    spin = 0.0f;
+    textureSpin = 0.0f;
+}
+
+void PixelCarpetEffect::init() {
+    reset();
+    if (!carpet)
+        buildCarpet();
+    leftSpectrum.assign(valueCount, 0.0f);
+    rightSpectrum.assign(valueCount, 0.0f);
+    heights.assign(blockCount, minHeight);
+    camera.init("pixelcarpetanim");
+}
+
+void PixelCarpetEffect::callMethod(std::string method, ParameterGroup* group) {
+    camera.callMethod(method, group);
+}
+
+void PixelCarpetEffect::buildCarpet() {
+    constexpr int n = gridSize;
+    carpet = std::make_unique<VBODynamic>(0, 4, 2 * n * n, blockCount * 5);
+    if (carpet->map(VBODynamic::Vertices, GL_WRITE_ONLY)) {
+        for (int i = 0; i < n; ++i) {
+            for (int j = 0; j < n; ++j) {
+                carpet->setVertex(bottomVertex(i, j), columnX(j), rowY(i), 0.0f);
+                carpet->setVertex(topVertex(i, j), columnX(j), rowY(i), 5.0f);
+            }
+        }
+        carpet->unmap(VBODynamic::Vertices);
+    }
+    if (carpet->map(VBODynamic::Indices, GL_WRITE_ONLY)) {
+        auto b = [](int i, int j) { return static_cast<uint32_t>(bottomVertex(i, j)); };
+        auto t = [](int i, int j) { return static_cast<uint32_t>(topVertex(i, j)); };
+        int polygon = 0;
+        for (int r = 0; r < blocksPerSide; ++r) {
+            for (int k = 0; k < blocksPerSide; ++k) {
+                const int i = 2 * r, j = 2 * k;
+                carpet->setPolygon(polygon++, b(i, j), t(i, j), t(i, j + 1), b(i, j + 1));
+                carpet->setPolygon(polygon++, b(i, j), b(i + 1, j), t(i + 1, j), t(i, j));
+                carpet->setPolygon(polygon++, b(i, j + 1), t(i, j + 1), t(i + 1, j + 1), b(i + 1, j + 1));
+                carpet->setPolygon(polygon++, b(i + 1, j), b(i + 1, j + 1), t(i + 1, j + 1), t(i + 1, j));
+                carpet->setPolygon(polygon++, t(i, j), t(i + 1, j), t(i + 1, j + 1), t(i, j + 1));
+            }
+        }
+        carpet->unmap(VBODynamic::Indices);
+    }
+}
+
+void PixelCarpetEffect::querySpectrum() {
+    if (leftSpectrum.size() < static_cast<size_t>(valueCount) ||
+        rightSpectrum.size() < static_cast<size_t>(valueCount))
+        return;
+    Music::getSpectrum(Music::musicChannel, leftSpectrum.data(), valueCount, 0, audio::Window::Hamming);
+    Music::getSpectrum(Music::musicChannel, rightSpectrum.data(), valueCount, 1, audio::Window::Hamming);
+}
+
+void PixelCarpetEffect::updateHeights() {
+    if (heights.size() != static_cast<size_t>(blockCount) ||
+        leftSpectrum.size() < static_cast<size_t>(valueCount) ||
+        rightSpectrum.size() < static_cast<size_t>(valueCount))
+        return;
+    // Per frame, not per millisecond: the blocks fall faster when the frames come faster.
+    for (float& height : heights)
+        if (height - 2.0f >= minHeight)
+            height -= 2.0f;
+    // Higher bands are weaker: lift them by their index, but never a band that is loud already.
+    for (std::vector<float>* spectrum : {&leftSpectrum, &rightSpectrum})
+        for (int i = 0; i < valueCount; ++i) {
+            float& value = (*spectrum)[static_cast<size_t>(i)];
+            if (value * static_cast<float>(i) <= maxHeight)
+                value *= static_cast<float>(i + 1);
+        }
+    for (int r = 0; r < blocksPerSide; ++r) {
+        for (int k = 0; k < blocksPerSide; ++k) {
+            const size_t row = static_cast<size_t>(r), column = static_cast<size_t>(k);
+            const float target = (minHeight + leftSpectrum[row] + leftSpectrum[row + 1] +
+                                  rightSpectrum[column] + rightSpectrum[column + 1]) *
+                                 40.0f;
+            float& height = heights[row * blocksPerSide + column];
+            if (height < target)
+                height = std::min(target, maxHeight);
+        }
+    }
+}
+
+void PixelCarpetEffect::uploadHeights() {
+    if (!carpet || heights.size() != static_cast<size_t>(blockCount) ||
+        !carpet->map(VBODynamic::Vertices, GL_READ_WRITE))
+        return;
+    for (int r = 0; r < blocksPerSide; ++r) {
+        for (int k = 0; k < blocksPerSide; ++k) {
+            const float height = heights[static_cast<size_t>(r * blocksPerSide + k)];
+            for (int i = 2 * r; i <= 2 * r + 1; ++i)
+                for (int j = 2 * k; j <= 2 * k + 1; ++j)
+                    carpet->setVertex(topVertex(i, j), columnX(j), rowY(i), height);
+        }
+    }
+    carpet->unmap(VBODynamic::Vertices);
+}
+
+void PixelCarpetEffect::advance(uint32_t time) {
+    float dt = static_cast<float>(time - lastDrawTime);
+    // After a pause or a jump the cube goes on as if one frame had passed.
+    if (dt > 1000.0f)
+        dt = 16.0f;
+    spin += dt * 0.1f;
+    textureSpin += dt * 0.1f;
+}
+
+bool PixelCarpetEffect::present(const void* resource, const std::string& what) {
+    if (resource)
+        return true;
+    if (std::find(reported.begin(), reported.end(), what) == reported.end()) {
+        reported.push_back(what);
+        std::cout << "PixelCarpetEffect '" << (params ? params->getName() : std::string()) << "' : " << what
+                  << " not found" << std::endl;
+    }
+    return false;
+}
+
+void PixelCarpetEffect::draw(uint32_t time) {
+    camera.update(time);
+
+    glDisable(GL_LIGHTING);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_COLOR_MATERIAL);
+    glTranslatef(0.0f, 0.0f, -450.0f);
+    glRotatef(spin, 1.0f, 0.5f, 0.0f);
+    glTranslatef(0.0f, 0.0f, halfCube);
+
+    querySpectrum();
+    updateHeights();
+    uploadHeights();
+
+    Object3D* room = CurrentPools::objects ? CurrentPools::objects->getObject("cube") : nullptr;
+    Texture* logo = CurrentPools::textures ? CurrentPools::textures->getTexture("vrllogo") : nullptr;
+    Texture* particle = CurrentPools::textures ? CurrentPools::textures->getTexture("particletex") : nullptr;
+    Shader* meters = CurrentPools::shaders ? CurrentPools::shaders->getShader("vmeters") : nullptr;
+    // Every missing one is reported, not only the first of each part.
+    const bool hasRoom = present(room, "object 'cube'");
+    const bool hasLogo = present(logo, "texture 'vrllogo'");
+    const bool hasParticle = present(particle, "texture 'particletex'");
+    const bool hasMeters = present(meters, "shader 'vmeters'");
+    const bool roomReady = hasRoom && hasLogo;
+    const bool carpetReady = hasParticle && hasMeters && carpet != nullptr;
+
+    if (roomReady) {
+        logo->wrap = GL_REPEAT;
+        glEnable(GL_COLOR_MATERIAL);
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        glPushMatrix();
+        glTranslatef(0.0f, 0.0f, -halfCube);
+        glScalef(2.0f * halfCube - 1.0f, 2.0f * halfCube - 1.0f, 2.0f * halfCube);
+        // The room's walls face outwards: only the far walls, seen from inside, are drawn,
+        // so the room never hides the carpets, wherever the camera is.
+        const GLboolean culling = glIsEnabled(GL_CULL_FACE);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_FRONT);
+        logo->bind();
+        room->draw();
+        glBindTexture(logo->target, 0);
+        glDisable(logo->target);
+        glCullFace(GL_BACK);
+        if (!culling)
+            glDisable(GL_CULL_FACE);
+        glPopMatrix();
+        glDisable(GL_COLOR_MATERIAL);
+    }
+
+    if (carpetReady) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glUseProgram(meters->program);
+        particle->bindSampler0(meters, "texture");
+        glMatrixMode(GL_TEXTURE);
+        glPushMatrix();
+        glRotatef(textureSpin, 0.0f, 0.0f, 1.0f);
+        glMatrixMode(GL_MODELVIEW);
+
+        const float h = halfCube;
+        carpet->drawElements();
+        struct Face {
+            float x, y, z, angle, ax, ay;
+        };
+        // The other five faces around the centre of rotation, blocks rising outwards.
+        const Face faces[] = {{-h, 0.0f, -h, -90.0f, 0.0f, 1.0f},
+                              {0.0f, 0.0f, -2.0f * h, -180.0f, 0.0f, 1.0f},
+                              {h, 0.0f, -h, -270.0f, 0.0f, 1.0f},
+                              {0.0f, -h, -h, 90.0f, 1.0f, 0.0f},
+                              {0.0f, h, -h, -90.0f, 1.0f, 0.0f}};
+        for (const Face& face : faces) {
+            glPushMatrix();
+            glTranslatef(face.x, face.y, face.z);
+            glRotatef(face.angle, face.ax, face.ay, 0.0f);
+            carpet->drawElements();
+            glPopMatrix();
+        }
+
+        resetShaderState();
+        glMatrixMode(GL_TEXTURE);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+        glDisable(GL_COLOR_MATERIAL);
+        glDisable(GL_BLEND);
+    }
+
+    advance(time);
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The music as a tumbling cube: each of its six faces is a carpet of square blocks that jump up
+// with the spectrum (rows follow the left channel, columns the right) and sink back, inside a
+// large room whose walls carry the logo. The camera can fly along the path "pixelcarpetanim".
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "assets/GLBuffer.h"
+#include "assets/ParticleBuffers.h"
+#include "assets/PolygonMesh.h"
+#include "assets/Random.h"
+#include "assets/VBO.h"
+#include "assets/VBODynamic.h"
+#include "effects/CameraFlight.h"
+#include "runtime/Effect.h"
+
+class PixelCarpetEffect : public Effect {
+public:
+    PixelCarpetEffect() = default;
+    ~PixelCarpetEffect() override = default;
+
+    // Looks up "cube", "vrllogo", "particletex" and "vmeters" every frame; a missing one is
+    // reported once and its part is not drawn.
+    void draw(uint32_t time) override;
+    // reset, the carpet geometry (once), the spectra and heights, and the camera path.
+    void init() override;
+    // Cube and texture rotation back to 0; the heights stay.
+    void reset() override;
+    // "startCamera", "resetCamera", "setCameraAnim"; other names are ignored.
+    void callMethod(std::string method, ParameterGroup* group) override;
+    std::unique_ptr<Effect> clone() const override;
+
+    // The parts of a frame that need no GL context.
+    // Both channels of the music's spectrum into the two arrays.
+    void querySpectrum();
+    // Sinks every block, weights the spectra and raises the blocks to this frame's targets.
+    void updateHeights();
+    // Turns the cube and the texture for the time since the last draw.
+    void advance(uint32_t time);
+    // The carpet vertex of column j in row i: its bottom, or its top.
+    static int bottomVertex(int i, int j) { return 2 * (i * gridSize + j); }
+    static int topVertex(int i, int j) { return 2 * (i * gridSize + j) + 1; }
+
+    static constexpr int gridSize = 32;
+    static constexpr float cellSize = 10.0f;
+    static constexpr int valueCount = 64;
+    static constexpr float minHeight = 0.5f;
+    static constexpr float maxHeight = 80.0f;
+    static constexpr int blocksPerSide = gridSize / 2;
+    static constexpr int blockCount = blocksPerSide * blocksPerSide;
+
+    std::vector<float> leftSpectrum;  // empty until init
+    std::vector<float> rightSpectrum; // empty until init
+    std::vector<float> heights;       // one per block, row by row; empty until init
+    std::unique_ptr<VBODynamic> carpet;
+    float spin = 0.0f;        // degrees
+    float textureSpin = 0.0f; // degrees
+    CameraFlight camera;
+
+private:
+    void buildCarpet();
+    // Writes the heights into the top vertices of the mapped vertex buffer.
+    void uploadHeights();
+    // Reports a missing resource the first time it is missing.
+    bool present(const void* resource, const std::string& what);
+
+    std::vector<std::string> reported;
+};

@@ -1,6 +1,7 @@
 #include "app/EffectRegistry.h"
 
 #include "effects/BloomEffect.h"
+#include "effects/EqualizerTransitionEffect.h"
 #include "effects/FrequencyEffect.h"
 #include "runtime/DataEffectPool.h"
 
@@ -9,4 +10,5 @@
 void registerEffectTemplates(DataEffectPool& templates) {
     templates.addEffect("FrequencyEffect", std::make_unique<FrequencyEffect>());
     templates.addEffect("BloomEffect", std::make_unique<BloomEffect>());
+    templates.addEffect("EqualizerTransitionEffect", std::make_unique<EqualizerTransitionEffect>());
 }

@@ -93,12 +93,16 @@ std::vector<uint8_t> sky(int width, int height) {
                 c = mix(top, horizonSky, t * t);
                 const float dx = fx - sunX, dy = fy - sunY;
                 const float d = std::sqrt(dx * dx + dy * dy);
-                // Gaps open in the lower half of the sun, wider and closer together further down.
-                const float below = std::clamp((fy - (sunY - sunRadius * 0.2f)) / (sunRadius * 1.1f), 0.0f, 1.0f);
-                const float stripe = std::fmod(fy - sunY + 1000.0f, sunRadius * 0.16f) / (sunRadius * 0.16f);
-                const bool gap = below > 0.0f && stripe < below * 0.55f;
+                // Gaps open in the lower part of the visible sun, wider towards the horizon.
+                const float sunTopY = sunY - sunRadius;
+                const float down = (fy - sunTopY) / (horizon - sunTopY);
+                const float period = (horizon - sunTopY) * 0.085f;
+                const float phase = std::fmod(horizon - fy, period) / period;
+                const float opening = std::clamp((down - 0.42f) / 0.58f, 0.0f, 1.0f);
+                const bool gap = opening > 0.0f && phase < 0.1f + opening * 0.6f;
                 const float disc = 1.0f - smooth(sunRadius - 1.5f, sunRadius + 1.5f, d);
-                const Colour sun = mix(sunTop, sunBottom, std::clamp((fy - (sunY - sunRadius)) / (2 * sunRadius), 0.0f, 1.0f));
+                const Colour sun = mix(sunTop, sunBottom,
+                                       std::clamp((fy - (sunY - sunRadius)) / (2 * sunRadius), 0.0f, 1.0f));
                 if (!gap)
                     c = mix(c, sun, disc);
                 // A soft halo round the sun.
@@ -112,7 +116,8 @@ std::vector<uint8_t> sky(int width, int height) {
                 const float lineWidth = 0.045f;
                 // Rows: equal steps in depth.
                 const float row = std::fmod(depth * 1.2f, 1.0f);
-                const float rowLine = 1.0f - smooth(0.0f, lineWidth * depth * 1.5f + 0.02f, std::min(row, 1.0f - row));
+                const float rowLine =
+                    1.0f - smooth(0.0f, lineWidth * depth * 1.5f + 0.02f, std::min(row, 1.0f - row));
                 // Columns: lines that meet at the vanishing point.
                 const float across = (fx - sunX) / static_cast<float>(width) * depth * 4.0f;
                 const float column = std::fabs(across - std::round(across));
@@ -176,6 +181,7 @@ int main(int argc, char** argv) {
     bool ok = true;
     ok &= png(graphics / "glowtrans.png", 64, 64, 4, ledFace(64));
     ok &= png(graphics / "eqsky.png", 512, 256, 3, sky(512, 256));
-    ok &= report(writeAnimationFile((misc / "equalizer.ani").string(), flight()), (misc / "equalizer.ani").string());
+    ok &= report(writeAnimationFile((misc / "equalizer.ani").string(), flight()),
+                 (misc / "equalizer.ani").string());
     return ok ? 0 : 1;
 }

@@ -163,16 +163,19 @@ TEST_P(MeterColumn, LightsFromTheBottomGreenYellowRed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MeterColumn,
-    ::testing::Values(MeterCase{"SilenceLightsNothing", {}, 0, 0},
-                      MeterCase{"ExactlyTheFirstThresholdLightsNothing", {0.01f}, 3, 0},
-                      MeterCase{"JustAboveTheFirstThresholdLightsOneGreen", {0.011f}, 0, 1},
-                      MeterCase{"ExactlyAQuarterLightsTwo", {0.25f}, 2, 2},
-                      MeterCase{"AllEightValuesOfTheColumnCount", {0.05f, 0.05f, 0.05f, 0.05f, 0.05f, 0.05f, 0.05f, 0.05f}, 4, 3},
-                      MeterCase{"TheNextColumnsValueDoesNotCount", {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 3.0f}, 1, 0},
-                      MeterCase{"AboveOnePointSixFiveTheEighthIsYellow", {1.7f}, 5, 8},
-                      MeterCase{"ExactlyTwoPointSixLightsNine", {2.6f}, 6, 9},
-                      MeterCase{"AboveTwoPointSixAllTenTopTwoRed", {2.61f}, 7, 10},
-                      MeterCase{"NegativeSumLightsNothing", {-1.0f}, 0, 0}),
+    ::testing::Values(
+        MeterCase{"SilenceLightsNothing", {}, 0, 0},
+        MeterCase{"ExactlyTheFirstThresholdLightsNothing", {0.01f}, 3, 0},
+        MeterCase{"JustAboveTheFirstThresholdLightsOneGreen", {0.011f}, 0, 1},
+        MeterCase{"ExactlyAQuarterLightsTwo", {0.25f}, 2, 2},
+        MeterCase{
+            "AllEightValuesOfTheColumnCount", {0.05f, 0.05f, 0.05f, 0.05f, 0.05f, 0.05f, 0.05f, 0.05f}, 4, 3},
+        MeterCase{
+            "TheNextColumnsValueDoesNotCount", {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 3.0f}, 1, 0},
+        MeterCase{"AboveOnePointSixFiveTheEighthIsYellow", {1.7f}, 5, 8},
+        MeterCase{"ExactlyTwoPointSixLightsNine", {2.6f}, 6, 9},
+        MeterCase{"AboveTwoPointSixAllTenTopTwoRed", {2.61f}, 7, 10},
+        MeterCase{"NegativeSumLightsNothing", {-1.0f}, 0, 0}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(EqualizerTest, EveryColumnFullGivesEightyLedsColumnByColumn) {
@@ -250,24 +253,52 @@ TEST_P(CameraMethods, SetTheSharedCameraState) {
     EXPECT_EQ(centred, wasReset);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CameraMethods,
-    ::testing::Values(
-        CameraCase{"StartCameraTakesBothTimes",
-                   {{"startCamera", {"00:01:000", "00:05:500"}}}, true, true, "equalizeranim", 1000, 5500},
-        CameraCase{"ResetCameraStopsAndCentres",
-                   {{"startCamera", {"00:01:000", "00:05:000"}}, {"resetCamera", {"00:02:000"}}},
-                   false, false, "equalizeranim", 1000, 5000},
-        CameraCase{"SetCameraAnimSwapsThePathWithoutStartingIt",
-                   {{"setCameraAnim", {"00:01:000", "other"}}}, false, false, "other", 0, 0},
-        CameraCase{"SetCameraAnimDuringAFlightNeedsANewStart",
-                   {{"startCamera", {"00:01:000", "00:05:000"}}, {"setCameraAnim", {"00:02:000", "other"}}},
-                   true, true, "other", 0, 0},
-        CameraCase{"UnknownMethodIsIgnored", {{"fade", {"00:01:000", "00:05:000"}}}, false, false,
-                   "equalizeranim", 0, 0},
-        CameraCase{"MethodNamesAreCaseSensitive", {{"startcamera", {"00:01:000", "00:05:000"}}}, false,
-                   false, "equalizeranim", 0, 0}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Cases, CameraMethods,
+                         ::testing::Values(CameraCase{"StartCameraTakesBothTimes",
+                                                      {{"startCamera", {"00:01:000", "00:05:500"}}},
+                                                      true,
+                                                      true,
+                                                      "equalizeranim",
+                                                      1000,
+                                                      5500},
+                                           CameraCase{"ResetCameraStopsAndCentres",
+                                                      {{"startCamera", {"00:01:000", "00:05:000"}},
+                                                       {"resetCamera", {"00:02:000"}}},
+                                                      false,
+                                                      false,
+                                                      "equalizeranim",
+                                                      1000,
+                                                      5000},
+                                           CameraCase{"SetCameraAnimSwapsThePathWithoutStartingIt",
+                                                      {{"setCameraAnim", {"00:01:000", "other"}}},
+                                                      false,
+                                                      false,
+                                                      "other",
+                                                      0,
+                                                      0},
+                                           CameraCase{"SetCameraAnimDuringAFlightNeedsANewStart",
+                                                      {{"startCamera", {"00:01:000", "00:05:000"}},
+                                                       {"setCameraAnim", {"00:02:000", "other"}}},
+                                                      true,
+                                                      true,
+                                                      "other",
+                                                      0,
+                                                      0},
+                                           CameraCase{"UnknownMethodIsIgnored",
+                                                      {{"fade", {"00:01:000", "00:05:000"}}},
+                                                      false,
+                                                      false,
+                                                      "equalizeranim",
+                                                      0,
+                                                      0},
+                                           CameraCase{"MethodNamesAreCaseSensitive",
+                                                      {{"startcamera", {"00:01:000", "00:05:000"}}},
+                                                      false,
+                                                      false,
+                                                      "equalizeranim",
+                                                      0,
+                                                      0}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 std::string shaderSource(const std::string& name) {
     return bytesToString(readAll(std::string(SHOWCORE_SOURCE_DIR) + "/resources/shaders/" + name));
@@ -334,7 +365,8 @@ protected:
         const float y = -11.0f + 2.25f * static_cast<float>(k) + 1.0f;
         const float scale = static_cast<float>(windowWidth) / 2.0f / (halfView * 21.0f);
         uint8_t rgba[4];
-        GLTestWindow::readPixel(static_cast<int>(32.0f + x * scale), static_cast<int>(32.0f + y * scale), rgba);
+        GLTestWindow::readPixel(static_cast<int>(32.0f + x * scale), static_cast<int>(32.0f + y * scale),
+                                rgba);
         return {rgba[0], rgba[1], rgba[2]};
     }
 

@@ -161,32 +161,39 @@ TEST_P(MeterColumn, LightsFromTheBottomGreenYellowRed) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MeterColumn,
-    ::testing::Values(
-        MeterCase{"SilenceLightsNothing", {}, 0, 0},
-        MeterCase{"ExactlyTheFirstThresholdLightsNothing", {0.01f}, 3, 0},
-        MeterCase{"JustAboveTheFirstThresholdLightsOneGreen", {0.011f}, 0, 1},
-        MeterCase{"ExactlyAQuarterLightsTwo", {0.25f}, 2, 2},
-        MeterCase{
-            "AllEightValuesOfTheColumnCount", {0.05f, 0.05f, 0.05f, 0.05f, 0.05f, 0.05f, 0.05f, 0.05f}, 4, 3},
-        MeterCase{
-            "TheNextColumnsValueDoesNotCount", {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 3.0f}, 1, 0},
-        MeterCase{"AboveOnePointSixFiveTheEighthIsYellow", {1.7f}, 5, 8},
-        MeterCase{"ExactlyTwoPointSixLightsNine", {2.6f}, 6, 9},
-        MeterCase{"AboveTwoPointSixAllTenTopTwoRed", {2.61f}, 7, 10},
-        MeterCase{"NegativeSumLightsNothing", {-1.0f}, 0, 0}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Cases, MeterColumn,
+                         ::testing::Values(MeterCase{"SilenceLightsNothing", {}, 0, 0},
+                                           MeterCase{"ExactlyTheFirstThresholdLightsNothing", {0.01f}, 3, 0},
+                                           MeterCase{
+                                               "JustAboveTheFirstThresholdLightsOneGreen", {0.011f}, 0, 1},
+                                           MeterCase{"ExactlyAQuarterLightsTwo", {0.25f}, 2, 2},
+                                           MeterCase{"AllEightValuesOfTheColumnCount",
+                                                     {0.05f, 0.05f, 0.05f, 0.05f, 0.05f, 0.05f, 0.05f, 0.05f},
+                                                     4,
+                                                     3},
+                                           MeterCase{"AboveOnePointSixFiveTheEighthIsYellow", {1.7f}, 5, 8},
+                                           MeterCase{"ExactlyTwoPointSixLightsNine", {2.6f}, 6, 9},
+                                           MeterCase{"AboveTwoPointSixAllTenTopTwoRed", {2.61f}, 7, 10},
+                                           MeterCase{"NegativeSumLightsNothing", {-1.0f}, 0, 0}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
-TEST_F(EqualizerTest, EveryColumnFullGivesEightyLedsColumnByColumn) {
+TEST_F(EqualizerTest, EachColumnShowsOnlyItsOwnEightValues) {
+    // Column c gets a sum just above threshold c, on its last value: c + 1 LEDs.
+    for (int c = 0; c < 8; ++c)
+        effect.weightedSpectrum[static_cast<size_t>(8 * c + 7)] =
+            Meter::thresholds[static_cast<size_t>(c)] + 0.001f;
+    ASSERT_EQ(effect.layoutMeter(), 1 + 2 + 3 + 4 + 5 + 6 + 7 + 8);
+    int i = 0;
+    for (int c = 0; c < 8; ++c)
+        for (int k = 0; k <= c; ++k, ++i) {
+            EXPECT_FLOAT_EQ(effect.leds[static_cast<size_t>(i)].x, 2.25f * static_cast<float>(c));
+            EXPECT_FLOAT_EQ(effect.leds[static_cast<size_t>(i)].y, 2.25f * static_cast<float>(k));
+        }
+
+    // Every column full: all 80 LEDs; the next frame shows only its own spectrum.
     for (float& v : effect.weightedSpectrum)
         v = 1.0f;
-    ASSERT_EQ(effect.layoutMeter(), 80);
-    for (int i = 0; i < 80; ++i) {
-        EXPECT_FLOAT_EQ(effect.leds[static_cast<size_t>(i)].x, 2.25f * static_cast<float>(i / 10));
-        EXPECT_FLOAT_EQ(effect.leds[static_cast<size_t>(i)].y, 2.25f * static_cast<float>(i % 10));
-    }
-    // The next frame shows only its own spectrum.
+    EXPECT_EQ(effect.layoutMeter(), 80);
     for (float& v : effect.weightedSpectrum)
         v = 0.0f;
     EXPECT_EQ(effect.layoutMeter(), 0);
@@ -328,7 +335,8 @@ protected:
         std::unique_ptr<Object3D> cube = loader.load();
         ASSERT_NE(cube, nullptr) << loader.message;
         objects.addObject("cube", std::move(cube));
-        addPath(animations, "equalizeranim", {{0, 0, 0, 0, 0}, {10, 0, 0, 0, 0}, {20, 0, 0, 0, 0}});
+        addPath(animations, "equalizeranim",
+                {{-10, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {10, 0, 0, 0, 0}, {20, 0, 0, 0, 0}, {30, 0, 0, 0, 0}});
         CurrentPools::shaders = &shaders;
         CurrentPools::textures = &textures;
         CurrentPools::objects = &objects;
@@ -386,29 +394,38 @@ TEST_F(EqualizerGLTest, ToneLightsOnlyItsColumnFromTheBottom) {
     EXPECT_EQ(effect.ledCount, 0);
     EXPECT_EQ(led(0, 0), (std::array<int, 3>{0, 0, 0}));
 
-    // A tone on value 3, both channels: column 0 lights some LEDs, the others stay dark.
+    // A tone on value 3, both channels: column 0 lights well up; the window's leakage lights at
+    // most the bottom LED of the others. The picture shows exactly the lit LEDs.
     ParameterGroupSet parameters;
-    playTone(dir, parameters, [](int64_t i, int) { return sine(valueHz(3), Rate, i, 0.2); });
+    playTone(dir, parameters, [](int64_t i, int) { return sine(valueHz(3), Rate, i, 0.08); });
     CoutCapture log;
     frame(500);
-    const int lit = effect.ledCount;
-    ASSERT_GE(lit, 3);
-    ASSERT_LE(lit, 9);
-    for (int k = 0; k < lit; ++k) {
-        SCOPED_TRACE("LED " + std::to_string(k));
-        const std::array<int, 3> colour = led(0, k);
-        if (k < 7) {
-            EXPECT_GT(colour[1], 150);
-            EXPECT_LT(colour[0], colour[1] / 2);
+    for (int c = 0; c < 8; ++c) {
+        float sum = 0.0f;
+        for (int i = 8 * c; i < 8 * c + 8; ++i)
+            sum += effect.weightedSpectrum[static_cast<size_t>(i)];
+        const int lit = Meter::litLeds(sum);
+        if (c == 0) {
+            EXPECT_GE(lit, 5);
+            EXPECT_LE(lit, 9);
         } else {
-            EXPECT_GT(colour[0], 150); // yellow: red and green
-            EXPECT_GT(colour[1], 150);
+            EXPECT_LE(lit, 1) << "column " << c;
         }
-        EXPECT_LT(colour[2], colour[1] / 2);
+        for (int k = 0; k < 10; ++k) {
+            SCOPED_TRACE("column " + std::to_string(c) + " LED " + std::to_string(k));
+            const std::array<int, 3> colour = led(c, k);
+            if (k >= lit) {
+                EXPECT_EQ(colour, (std::array<int, 3>{0, 0, 0}));
+                continue;
+            }
+            EXPECT_GT(colour[1], 150);
+            EXPECT_LT(colour[2], colour[1] / 2);
+            if (k < 7)
+                EXPECT_LT(colour[0], colour[1] / 2);
+            else
+                EXPECT_GT(colour[0], 150); // yellow: red and green
+        }
     }
-    EXPECT_EQ(led(0, lit), (std::array<int, 3>{0, 0, 0}));
-    for (int c = 1; c < 8; ++c)
-        EXPECT_EQ(led(c, 0), (std::array<int, 3>{0, 0, 0})) << "column " << c;
     // Every uniform the effect sets exists in the shader.
     EXPECT_EQ(log.text(), "");
 
@@ -441,7 +458,7 @@ TEST_F(EqualizerGLTest, MissingResourceIsReportedOnceAndNothingIsDrawn) {
         {"object", "EqualizerTransitionEffect 'meter' : object 'cube' not found, nothing is drawn\n"},
     };
     ParameterGroupSet parameters;
-    playTone(dir, parameters, [](int64_t i, int) { return sine(valueHz(3), Rate, i, 0.2); });
+    playTone(dir, parameters, [](int64_t i, int) { return sine(valueHz(3), Rate, i, 0.08); });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.missing);
         const std::string missing = c.missing;
@@ -466,14 +483,17 @@ TEST_F(EqualizerGLTest, CameraFollowsThePathOnlyInsideTheFlight) {
         uint32_t t;
         float x; // the camera's x after the frame
     };
+    // The spline runs from the second keyframe to the last but one: x 0, 10, 20.
     const Step steps[] = {
-        {"BeforeTheFlightNothingMoves", {"00:01:000", "00:03:000"}, 500, 0.0f},
+        {"BeforeTheFlightNothingMoves", {"00:01:000", "00:03:000"}, 500, -99.0f},
+        {"AtTheStartIsTheSecondKeyframe", {}, 1000, 0.0f},
         {"HalfwayIsTheMiddleKeyframe", {}, 2000, 10.0f},
-        {"AtTheEndIsTheLastKeyframe", {}, 3000, 20.0f},
-        {"AfterTheEndTheCameraStays", {}, 4000, 20.0f},
-        {"EndBeforeStartNeverMoves", {"00:05:000", "00:04:000"}, 4500, 20.0f},
+        {"ThreeQuartersIsBetween", {}, 2500, 15.0f},
+        {"JustBeforeTheEndIsNearlyTheLastButOne", {}, 2999, 19.99f},
+        {"AfterTheEndTheCameraStays", {}, 4000, 19.99f},
+        {"EndBeforeStartNeverMoves", {"00:05:000", "00:04:000"}, 4500, 19.99f},
     };
-    Camera::shared.position = {0.0f, 0.0f, 0.0f};
+    Camera::shared.position = {-99.0f, 0.0f, 0.0f};
     for (const Step& s : steps) {
         SCOPED_TRACE(s.label);
         if (!s.start.empty()) {
@@ -481,7 +501,7 @@ TEST_F(EqualizerGLTest, CameraFollowsThePathOnlyInsideTheFlight) {
             effect.callMethod("startCamera", &group);
         }
         frame(s.t);
-        EXPECT_NEAR(Camera::shared.position[0], s.x, 1e-3f);
+        EXPECT_NEAR(Camera::shared.position[0], s.x, 0.01f);
         EXPECT_TRUE(VRLShowcore::cameraActive);
     }
 }

@@ -122,7 +122,8 @@ std::vector<uint8_t> sky(int width, int height) {
                 const float across = (fx - sunX) / static_cast<float>(width) * depth * 4.0f;
                 const float column = std::fabs(across - std::round(across));
                 const float columnLine = 1.0f - smooth(0.0f, lineWidth * depth * 0.9f + 0.03f, column);
-                const float line = std::max(rowLine, columnLine) * std::min(below * 3.0f + 0.25f, 1.0f);
+                // Far lines fade into the haze before they get thinner than a pixel.
+                const float line = std::max(rowLine, columnLine) * smooth(0.03f, 0.3f, below);
                 c = mix(c, mix(gridFar, gridNear, std::min(below * 1.5f, 1.0f)), line);
             }
             pixels.insert(pixels.end(), {toByte(c[0]), toByte(c[1]), toByte(c[2])});
@@ -131,17 +132,21 @@ std::vector<uint8_t> sky(int width, int height) {
     return pixels;
 }
 
-// A flight round the meter's centre: each keyframe gives the angle from the front (degrees,
-// positive to the right), the distance and the height above the centre; the camera looks at it.
+// A flight round the meter's centre. It starts where the frame's own view is (the origin, looking
+// down -z), so that the flight takes over without a jump; every later keyframe gives the angle
+// from the front (degrees, positive to the right), the distance and the height above the centre,
+// and the camera looks at the centre. The first and last keyframes only steer the spline.
 std::vector<Keyframe> flight() {
     const std::array<float, 3> centre{0.9f, 0.1f, -22.0f};
     struct Stop {
         float degrees, distance, height;
     };
-    const Stop stops[] = {{-62.0f, 42.0f, -3.0f}, {-45.0f, 36.0f, 1.0f}, {-26.0f, 31.0f, 5.0f},
-                          {-8.0f, 28.0f, 7.0f},   {10.0f, 27.0f, 6.0f},  {28.0f, 29.0f, 3.0f},
-                          {42.0f, 33.0f, -1.0f},  {30.0f, 30.0f, 2.0f},  {12.0f, 27.0f, 4.0f}};
+    const Stop stops[] = {{-25.0f, 30.0f, 5.0f}, {-45.0f, 34.0f, 9.0f}, {-15.0f, 30.0f, 7.0f},
+                          {15.0f, 28.0f, 4.0f},  {40.0f, 32.0f, 2.0f},  {20.0f, 30.0f, 5.0f},
+                          {0.0f, 31.0f, 3.0f},   {-10.0f, 31.0f, 3.0f}};
     std::vector<Keyframe> path;
+    path.push_back({0.0f, 0.0f, 4.0f, 0.0f, 0.0f});
+    path.push_back({0.0f, 0.0f, 0.0f, 0.0f, 0.0f});
     for (const Stop& s : stops) {
         const float a = s.degrees * pi / 180.0f;
         Keyframe k;

@@ -123,7 +123,7 @@ std::vector<uint8_t> sky(int width, int height) {
                 const float column = std::fabs(across - std::round(across));
                 const float columnLine = 1.0f - smooth(0.0f, lineWidth * depth * 0.9f + 0.03f, column);
                 // Far lines fade into the haze before they get thinner than a pixel.
-                const float line = std::max(rowLine, columnLine) * smooth(0.03f, 0.3f, below);
+                const float line = std::max(rowLine, columnLine) * smooth(0.06f, 0.5f, below);
                 c = mix(c, mix(gridFar, gridNear, std::min(below * 1.5f, 1.0f)), line);
             }
             pixels.insert(pixels.end(), {toByte(c[0]), toByte(c[1]), toByte(c[2])});

@@ -13,6 +13,7 @@
 #include "effects/GhettoblasterEffect.h"
 #include "effects/DiscoBallEffect.h"
 #include "effects/PixelCarpetEffect.h"
+#include "effects/EqualizerTransitionEffect.h"
 #include "runtime/DataEffectPool.h"
 
 // Every effect class a demo script may name, by class name. The loader calls this when it creates
@@ -31,4 +32,5 @@ void registerEffectTemplates(DataEffectPool& templates) {
     templates.addEffect("GhettoblasterEffect", std::make_unique<GhettoblasterEffect>());
     templates.addEffect("DiscoBallEffect", std::make_unique<DiscoBallEffect>());
     templates.addEffect("PixelCarpetEffect", std::make_unique<PixelCarpetEffect>());
+    templates.addEffect("EqualizerTransitionEffect", std::make_unique<EqualizerTransitionEffect>());
 }

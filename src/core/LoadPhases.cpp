@@ -62,7 +62,6 @@ std::string animationMissing(const std::string& directory, const std::string& fi
     return AnimationLoader::notFoundText(directory + file);
 }
 
-
 // One side of a framebuffer entry: the screen's size word or an integer.
 bool parseSide(const std::string& piece, const std::string& word, int screenSize, int& side) {
     if (piece == word) {
@@ -79,7 +78,6 @@ std::string wrongOption(const std::string& name, const std::string& piece, const
     return "Wrong parameter for framebuffer '" + name + "'\nvalue: '" + piece + "'\nexpected : '" + expected +
            "'\n";
 }
-
 
 } // namespace
 
@@ -101,7 +99,8 @@ const ResourceBlock* findResourceBlock(const std::string& block) {
 
 std::string missingFileText(const std::string& block, const std::string& directory, const std::string& file) {
     const ResourceBlock* entry = findResourceBlock(block);
-    return entry && entry->missingText ? entry->missingText(directory, file) : "'" + directory + file + "' not found";
+    return entry && entry->missingText ? entry->missingText(directory, file)
+                                       : "'" + directory + file + "' not found";
 }
 
 bool loadResourceBlocks(std::string& message) {

@@ -10,8 +10,8 @@
 #include "assets/FrameBufferObject.h"
 #include "assets/Shader.h"
 #include "assets/Texture.h"
-#include "script/ParameterGroup.h"
 #include "base/TextUtils.h"
+#include "script/ParameterGroup.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "assets/DataFBOPool.h"
 #include "assets/FrameBufferObject.h"
 #include "assets/Texture.h"
-#include "script/ParameterGroup.h"
 #include "base/TextUtils.h"
+#include "script/ParameterGroup.h"
 
 namespace {
 

@@ -18,10 +18,10 @@
 #include "assets/Shader.h"
 #include "assets/Texture.h"
 #include "audio/AudioTypes.h"
+#include "base/TextUtils.h"
 #include "core/Music.h"
 #include "core/VRLShowcore.h"
 #include "script/ParameterGroup.h"
-#include "base/TextUtils.h"
 
 namespace {
 

@@ -8,15 +8,15 @@
 #include "assets/CurrentPools.h"
 #include "assets/DataFBOPool.h"
 #include "assets/DataTexturePool.h"
-#include "assets/Texture.h"
 #include "assets/GLBuffer.h"
 #include "assets/ParticleBuffers.h"
 #include "assets/PolygonMesh.h"
 #include "assets/Random.h"
+#include "assets/Texture.h"
 #include "assets/VBO.h"
 #include "assets/VBODynamic.h"
-#include "script/ParameterGroup.h"
 #include "base/Timestamp.h"
+#include "script/ParameterGroup.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "assets/TimeTween.h"
 #include "assets/NoiseGenerator.h"
+#include "assets/TimeTween.h"
 #include "runtime/Effect.h"
 
 class PolygonMesh;

@@ -11,16 +11,16 @@
 #include "assets/DataBinaryPool.h"
 #include "assets/DataFBOPool.h"
 #include "assets/DataTexturePool.h"
-#include "assets/ScreenSpace.h"
-#include "assets/Texture.h"
 #include "assets/GLBuffer.h"
 #include "assets/ParticleBuffers.h"
 #include "assets/PolygonMesh.h"
 #include "assets/Random.h"
+#include "assets/ScreenSpace.h"
+#include "assets/Texture.h"
 #include "assets/VBO.h"
 #include "assets/VBODynamic.h"
-#include "script/ParameterGroup.h"
 #include "base/TextUtils.h"
+#include "script/ParameterGroup.h"
 
 namespace {
 

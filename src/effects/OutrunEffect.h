@@ -7,8 +7,8 @@
 #include <string>
 
 #include "assets/TimeTween.h"
-#include "runtime/Effect.h"
 #include "base/Timestamp.h"
+#include "runtime/Effect.h"
 
 class Binary;
 class Texture;

@@ -10,7 +10,8 @@
 #include "script/EffectDefinition.h"
 #include "script/ParameterGroup.h"
 
-TimelineParser::TimelineParser(DemoScriptParser& script, DataEventPool* events) : script(script), events(events) {}
+TimelineParser::TimelineParser(DemoScriptParser& script, DataEventPool* events)
+    : script(script), events(events) {}
 
 std::unique_ptr<Timeline> TimelineParser::parse() {
     if (!script.ok)
@@ -27,8 +28,8 @@ std::unique_ptr<Timeline> TimelineParser::parse() {
 bool TimelineParser::parseDeclaration(const std::string& declaration, Timeline& timeline) {
     StringTokenizer words(declaration);
     if (words.countTokens() < 2)
-        return script.fail("Error Pasing Timeline!\n" + std::string("Declaration '") + declaration + "' invalid\n" +
-                    "Probable Cause : Spelling error?");
+        return script.fail("Error Pasing Timeline!\n" + std::string("Declaration '") + declaration +
+                           "' invalid\n" + "Probable Cause : Spelling error?");
     const std::string keyword = words.nextToken();
     const std::string timeText = words.nextToken();
     if (keyword != "Checkpoint")
@@ -36,7 +37,7 @@ bool TimelineParser::parseDeclaration(const std::string& declaration, Timeline& 
     auto stamp = std::make_unique<Timestamp>(timeText);
     if (!stamp->valid)
         return script.fail("Error while parsing Timeline!\n" + std::string("object : Checkpoint\n") +
-                    "parameter : " + timeText + "\n" + "Parameter is not a valid (mm:ss:mmm)\n");
+                           "parameter : " + timeText + "\n" + "Parameter is not a valid (mm:ss:mmm)\n");
     const uint32_t at = static_cast<uint32_t>(stamp->totalMilliseconds);
     if (timeline.hasCheckpoint(at)) {
         std::cout << "duplicate checkpoint ignored : " << timeText << ")" << std::endl;
@@ -61,8 +62,8 @@ bool TimelineParser::parseStatement(const std::string& statement, Timeline& time
     const ParameterGroupSet* effects = script.getGroupSet("effect_parameters");
     const ParameterGroup* objectGroup = effects ? effects->get(object) : nullptr;
     if (!objectGroup)
-        return script.fail("Error Pasing Timeline!\n" + std::string("Script object '") + object + "' not found\n" +
-                    "Probable Cause : Spelling error?");
+        return script.fail("Error Pasing Timeline!\n" + std::string("Script object '") + object +
+                           "' not found\n" + "Probable Cause : Spelling error?");
     const std::string className = objectGroup->get("class");
 
     // Decimal points in the arguments were split off with the object name; put them back.
@@ -73,7 +74,7 @@ bool TimelineParser::parseStatement(const std::string& statement, Timeline& time
     StringTokenizer callParts(callText, "(),");
     if (callParts.countTokens() < 2)
         return script.fail("Timeline : Error near ''" + object + "." + callText + "\n" +
-                    "Possible reason : Missing parameter(s)");
+                           "Possible reason : Missing parameter(s)");
     const std::string method = trim(callParts.nextToken());
     auto arguments = std::make_unique<ParameterGroup>();
     int count = 0;
@@ -104,8 +105,8 @@ bool TimelineParser::parseStatement(const std::string& statement, Timeline& time
         return script.fail(missingTemplate + "modify' not found!");
     if (count != signature->size())
         return script.fail("Error while parsing Timeline!\n" + std::string("object : ") + object + "\n" +
-                    "method : " + method + "\n" + "Cause : Wrong number of arguments (" + intToString(count) +
-                    ")\n");
+                           "method : " + method + "\n" + "Cause : Wrong number of arguments (" +
+                           intToString(count) + ")\n");
     if (!checkArguments(object, method, className, *signature, *arguments, *event))
         return false;
 
@@ -134,12 +135,13 @@ bool TimelineParser::checkArguments(const std::string& object, const std::string
             auto stamp = std::make_unique<Timestamp>(argument);
             if (!stamp->valid)
                 return script.fail(head() + "Parameter is not a valid (mm:ss:mmm) timestamp as defined in " +
-                            className + ".def\n");
+                                   className + ".def\n");
             if (type == "<event>")
                 event.setTime(std::move(stamp));
         } else if (type == "<integer>") {
             if (!isInteger(argument))
-                return script.fail(head() + "Parameter is not an integer as defined in " + className + ".def\n");
+                return script.fail(head() + "Parameter is not an integer as defined in " + className +
+                                   ".def\n");
         } else if (type == "<bool>" || type == "<float>" || type == "<string>") {
             std::string text;
             if (type == "<bool>" && !isBool(argument))

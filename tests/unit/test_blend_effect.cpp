@@ -12,8 +12,8 @@
 #include "assets/DataFBOPool.h"
 #include "assets/DataShaderPool.h"
 #include "assets/Shader.h"
-#include "effects/BlendEffect.h"
 #include "base/TextUtils.h"
+#include "effects/BlendEffect.h"
 
 namespace {
 

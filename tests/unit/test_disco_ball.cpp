@@ -15,17 +15,17 @@
 #include "assets/DataObjectPool.h"
 #include "assets/DataShaderPool.h"
 #include "assets/DataTexturePool.h"
-#include "assets/ObjectWriter.h"
-#include "assets/Shader.h"
-#include "assets/Texture.h"
 #include "assets/GLBuffer.h"
+#include "assets/ObjectWriter.h"
 #include "assets/ParticleBuffers.h"
 #include "assets/PolygonMesh.h"
 #include "assets/Random.h"
+#include "assets/Shader.h"
+#include "assets/Texture.h"
 #include "assets/VBO.h"
 #include "assets/VBODynamic.h"
-#include "effects/DiscoBallEffect.h"
 #include "base/TextUtils.h"
+#include "effects/DiscoBallEffect.h"
 
 namespace {
 

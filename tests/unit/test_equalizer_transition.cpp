@@ -11,7 +11,6 @@
 
 #include "AudioTestSupport.h"
 #include "GpuTestSupport.h"
-#include "core/ProgramState.h"
 #include "assets/Camera.h"
 #include "assets/DataAnimationPool.h"
 #include "assets/DataObjectPool.h"
@@ -20,9 +19,10 @@
 #include "assets/ObjectLoader.h"
 #include "assets/ObjectWriter.h"
 #include "assets/Shader.h"
-#include "core/Music.h"
-#include "effects/EqualizerTransitionEffect.h"
 #include "base/TextUtils.h"
+#include "core/Music.h"
+#include "core/ProgramState.h"
+#include "effects/EqualizerTransitionEffect.h"
 
 namespace {
 

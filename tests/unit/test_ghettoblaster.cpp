@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "GpuTestSupport.h"
-#include "core/ProgramState.h"
 #include "assets/Animation.h"
 #include "assets/Binary.h"
 #include "assets/Camera.h"
@@ -24,9 +23,10 @@
 #include "assets/ObjectWriter.h"
 #include "assets/Shader.h"
 #include "assets/Texture.h"
-#include "core/Music.h"
-#include "effects/GhettoblasterEffect.h"
 #include "base/TextUtils.h"
+#include "core/Music.h"
+#include "core/ProgramState.h"
+#include "effects/GhettoblasterEffect.h"
 
 namespace {
 

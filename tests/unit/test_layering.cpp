@@ -11,8 +11,8 @@
 
 namespace {
 
-const std::map<std::string, int> layerRank = {{"base", 0},    {"script", 1},  {"assets", 2}, {"runtime", 3},
-                                              {"core", 4},    {"effects", 5}, {"app", 6}};
+const std::map<std::string, int> layerRank = {{"base", 0}, {"script", 1},  {"assets", 2}, {"runtime", 3},
+                                              {"core", 4}, {"effects", 5}, {"app", 6}};
 
 // Why a file of layer `from` may not include a header of layer `to`; "" when it may.
 std::string layerViolation(const std::string& from, const std::string& to) {
@@ -34,10 +34,10 @@ TEST(Layering, RuleTable) {
         bool allowed;
     };
     const Case cases[] = {
-        {"assets", "base", true},   {"assets", "assets", true}, {"assets", "core", false},
+        {"assets", "base", true},     {"assets", "assets", true}, {"assets", "core", false},
         {"script", "runtime", false}, {"core", "effects", false}, {"effects", "core", true},
-        {"app", "effects", true},   {"audio", "base", false},   {"runtime", "audio", false},
-        {"core", "audio", true},    {"base", "script", false},  {"core", "tests", false},
+        {"app", "effects", true},     {"audio", "base", false},   {"runtime", "audio", false},
+        {"core", "audio", true},      {"base", "script", false},  {"core", "tests", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(layerViolation(c.from, c.to).empty(), c.allowed) << c.from << " -> " << c.to;

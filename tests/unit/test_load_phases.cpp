@@ -54,7 +54,8 @@ TEST_P(MissingBlock, LogsOneLineAndLoadsNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Phases, MissingBlock,
     ::testing::Values(MissingBlockCase{"shaders", "[Loading Shaders]\nNo shaders to load\n"},
-                      MissingBlockCase{"framebuffers", "[Creating FramebufferObjects]\nNo framebuffers to create\n"},
+                      MissingBlockCase{"framebuffers",
+                                       "[Creating FramebufferObjects]\nNo framebuffers to create\n"},
                       MissingBlockCase{"graphics", "[Loading Graphics]\nNo image data\n"},
                       MissingBlockCase{"binary", "[Loading Binary Data]\nNo binary data\n"},
                       MissingBlockCase{"objects", "[Loading 3D Objects]\nNo objects\n"},

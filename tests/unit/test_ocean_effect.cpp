@@ -12,17 +12,17 @@
 #include "assets/DataFBOPool.h"
 #include "assets/DataShaderPool.h"
 #include "assets/DataTexturePool.h"
-#include "assets/NoiseGenerator.h"
-#include "assets/Shader.h"
-#include "assets/Texture.h"
 #include "assets/GLBuffer.h"
+#include "assets/NoiseGenerator.h"
 #include "assets/ParticleBuffers.h"
 #include "assets/PolygonMesh.h"
 #include "assets/Random.h"
+#include "assets/Shader.h"
+#include "assets/Texture.h"
 #include "assets/VBO.h"
 #include "assets/VBODynamic.h"
-#include "effects/OceanEffect.h"
 #include "base/TextUtils.h"
+#include "effects/OceanEffect.h"
 
 namespace {
 

@@ -12,16 +12,16 @@
 #include "assets/DataFBOPool.h"
 #include "assets/DataShaderPool.h"
 #include "assets/DataTexturePool.h"
-#include "assets/Shader.h"
-#include "assets/Texture.h"
 #include "assets/GLBuffer.h"
 #include "assets/ParticleBuffers.h"
 #include "assets/PolygonMesh.h"
 #include "assets/Random.h"
+#include "assets/Shader.h"
+#include "assets/Texture.h"
 #include "assets/VBO.h"
 #include "assets/VBODynamic.h"
-#include "effects/ParticleSystemEffect.h"
 #include "base/TextUtils.h"
+#include "effects/ParticleSystemEffect.h"
 
 namespace {
 

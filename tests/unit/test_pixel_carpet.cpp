@@ -18,9 +18,9 @@
 #include "assets/ObjectWriter.h"
 #include "assets/Shader.h"
 #include "assets/Texture.h"
+#include "base/TextUtils.h"
 #include "core/Music.h"
 #include "effects/PixelCarpetEffect.h"
-#include "base/TextUtils.h"
 
 namespace {
 

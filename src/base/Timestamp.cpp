@@ -31,6 +31,10 @@ Timestamp::Timestamp(uint32_t ms)
       milliseconds(static_cast<int>(ms % 1000)), totalMilliseconds(static_cast<int>(ms)) {}
 
 std::string Timestamp::format() const {
-    return "(" + padLeft(intToString(totalMilliseconds), 10) + ")-" + "[" + padLeft(intToString(minutes), 2) +
-           ":" + padLeft(intToString(seconds), 2) + ":" + padLeft(intToString(milliseconds), 3) + "]";
+    return "(" + padLeft(intToString(totalMilliseconds), 10) + ")-[" + text() + "]";
+}
+
+std::string Timestamp::text() const {
+    return padLeft(intToString(minutes), 2) + ":" + padLeft(intToString(seconds), 2) + ":" +
+           padLeft(intToString(milliseconds), 3);
 }

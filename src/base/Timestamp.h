@@ -10,6 +10,8 @@ public:
     explicit Timestamp(uint32_t milliseconds);
 
     std::string format() const;
+    // The script form, "mm:ss:mmm".
+    std::string text() const;
 
     int minutes = 0;
     int seconds = 0;

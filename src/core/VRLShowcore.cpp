@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 #include <SDL/SDL.h>
 
+#include <chrono>
 #include <iostream>
 
 #include "assets/Camera.h"
@@ -138,9 +139,11 @@ void VRLShowcore::run() {
 
     std::cout << "Duration : " << Timestamp(demoTime()).format() << std::endl;
     std::cout << "FPS = " << framesPerSecond() << std::endl;
+    std::cout << frameStats.summary() << std::endl;
 }
 
 void VRLShowcore::runFrame() {
+    const auto frameStart = std::chrono::steady_clock::now();
     currentTicks = tickSource();
     Music::updateMusic();
     if (static_cast<int64_t>(demoTime()) > stopTime.totalMilliseconds)
@@ -161,6 +164,8 @@ void VRLShowcore::runFrame() {
         frameHook(demoTime());
     SDL_GL_SwapBuffers();
     ++frameCount;
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - frameStart;
+    frameStats.add(took.count(), demoTime());
 }
 
 void VRLShowcore::pollEvents() {

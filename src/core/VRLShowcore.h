@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/Timestamp.h"
+#include "core/FrameStats.h"
 #include "core/ResourceLoader.h"
 
 class ParameterGroupSet;
@@ -89,6 +90,7 @@ private:
     void runFrame();
 
     std::unique_ptr<ResourceLoader> loader;
+    FrameStats frameStats;
     std::string scriptName;
     std::string scriptDirectory;
     std::string message;

@@ -187,6 +187,7 @@ TEST(FullRun, LogsPhasesReportAndDisposalInOrder) {
                                 "[Demo Init]\n",
                                 "Duration : (0000000400)-[00:00:400]\n",
                                 "FPS = ",
+                                "\nFrame times : 5 frames, median ",
                                 "[Shutting Down]\n",
                                 "################################################################\n"
                                 "# Resources                                                    #\n"

@@ -15,6 +15,7 @@
 #include "assets/Texture.h"
 #include "audio/AudioTypes.h"
 #include "core/Music.h"
+#include "effects/SpectrumMeter.h"
 #include "script/ParameterGroup.h"
 
 namespace {
@@ -46,23 +47,11 @@ void EqualizerTransitionEffect::callMethod(std::string method, ParameterGroup* g
 }
 
 void EqualizerTransitionEffect::querySpectrum() {
-    const int count = std::min(valueCount, static_cast<int32_t>(weightedSpectrum.size()));
-    if (count < 1)
-        return;
-    Music::getSpectrum(Music::musicChannel, leftSpectrum.data(), count, 0, audio::Window::Triangle);
-    Music::getSpectrum(Music::musicChannel, rightSpectrum.data(), count, 1, audio::Window::Triangle);
-    // Higher bands carry less energy: weighting by frequency evens the columns out.
-    for (int i = 0; i < count; ++i) {
-        const size_t k = static_cast<size_t>(i);
-        weightedSpectrum[k] = (leftSpectrum[k] + rightSpectrum[k]) * static_cast<float>(i + 1);
-    }
+    SpectrumMeter::query(leftSpectrum, rightSpectrum, weightedSpectrum, valueCount);
 }
 
 int EqualizerTransitionEffect::litLeds(float columnSum) {
-    int lit = 0;
-    while (lit < ledsPerColumn && columnSum > thresholds[static_cast<size_t>(lit)])
-        ++lit;
-    return lit;
+    return SpectrumMeter::litLeds(columnSum);
 }
 
 std::array<float, 3> EqualizerTransitionEffect::ledColour(int k) const {

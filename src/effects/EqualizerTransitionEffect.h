@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "effects/CameraFlight.h"
+#include "effects/SpectrumMeter.h"
 #include "runtime/Effect.h"
 
 class Texture;
@@ -19,10 +20,8 @@ class EqualizerTransitionEffect : public Effect {
 public:
     static constexpr int columnCount = 8;
     static constexpr int valuesPerColumn = 8;
-    static constexpr int ledsPerColumn = 10;
-    // A column sum must exceed the k-th value to light LED k.
-    static constexpr std::array<float, ledsPerColumn> thresholds{0.01f, 0.1f,  0.25f, 0.45f, 0.6f,
-                                                                 0.9f,  1.25f, 1.65f, 2.1f,  2.6f};
+    static constexpr int ledsPerColumn = SpectrumMeter::ledsPerColumn;
+    static constexpr std::array<float, ledsPerColumn> thresholds = SpectrumMeter::thresholds;
     // Distance between neighbouring LEDs, across and up.
     static constexpr float ledSpacing = 2.25f;
 

@@ -21,13 +21,12 @@
 #include "base/TextUtils.h"
 #include "core/Music.h"
 #include "core/VRLShowcore.h"
+#include "effects/SpectrumMeter.h"
 #include "script/ParameterGroup.h"
 
 namespace {
 
-// Thresholds of the ten LEDs of a meter column, bottom to top.
-constexpr float ledThresholds[] = {0.01f, 0.1f, 0.25f, 0.45f, 0.6f, 0.9f, 1.25f, 1.65f, 2.1f, 2.6f};
-constexpr int ledCount = static_cast<int>(sizeof ledThresholds / sizeof ledThresholds[0]);
+constexpr int ledCount = SpectrumMeter::ledsPerColumn;
 
 constexpr int greetsRows = 8;
 constexpr int greetsColumns = 120;
@@ -161,22 +160,11 @@ void GhettoblasterEffect::callMethod(std::string method, ParameterGroup* group) 
 }
 
 void GhettoblasterEffect::querySpectrum() {
-    const int count = std::min(valueCount, static_cast<int>(leftSpectrum.size()));
-    if (count < 1)
-        return;
-    Music::getSpectrum(Music::musicChannel, leftSpectrum.data(), count, 0, audio::Window::Triangle);
-    Music::getSpectrum(Music::musicChannel, rightSpectrum.data(), count, 1, audio::Window::Triangle);
-    for (int i = 0; i < count; ++i) {
-        const size_t k = static_cast<size_t>(i);
-        weightedSpectrum[k] = (leftSpectrum[k] + rightSpectrum[k]) * static_cast<float>(i + 1);
-    }
+    SpectrumMeter::query(leftSpectrum, rightSpectrum, weightedSpectrum, valueCount);
 }
 
 int GhettoblasterEffect::litLeds(float sum) {
-    int lit = 0;
-    while (lit < ledCount && sum > ledThresholds[lit])
-        ++lit;
-    return lit;
+    return SpectrumMeter::litLeds(sum);
 }
 
 int GhettoblasterEffect::tapeFrame(uint32_t t) {

@@ -152,3 +152,10 @@ bool endsWith(const std::string& text, const std::string& suffix) {
     return text.size() >= suffix.size() &&
            text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
+
+std::string clipEcho(const std::string& text) {
+    constexpr size_t limit = 200;
+    if (text.size() <= limit)
+        return text;
+    return text.substr(0, limit) + " \u2026(" + std::to_string(text.size()) + " bytes)";
+}

@@ -198,7 +198,10 @@ bool ResourceLoader::startDemo() {
     std::cout << "[Demo Init]" << std::endl;
 
     ParameterGroup* sound = system ? system->get("sound") : nullptr;
-    if (sound && sound->get("play") == "1") {
+    const bool musicPlays = sound && sound->get("play") == "1";
+    if (!checkStartAndStop(musicPlays, Music::musicLengthMs()))
+        return false;
+    if (musicPlays) {
         bool played;
         if (start.totalMilliseconds > 0) {
             Timeline* timeline = DemoState::shared.timeline;
@@ -217,6 +220,35 @@ bool ResourceLoader::startDemo() {
         }
     }
     return true;
+}
+
+bool ResourceLoader::checkStartAndStop(bool musicPlays, uint32_t musicLengthMs) {
+    const ParameterGroupSet* system = DemoState::shared.parameters;
+    const ParameterGroup* group = system ? system->get("system") : nullptr;
+    if (!group)
+        return true;
+    const bool hasStart = group->contains("start");
+    const bool hasStop = group->contains("stop");
+    const Timestamp start(group->get("start"));
+    const Timestamp stop(group->get("stop"));
+    auto negative = [](const Timestamp& t) {
+        return t.minutes < 0 || t.seconds < 0 || t.milliseconds < 0 || t.totalMilliseconds < 0;
+    };
+    std::string why;
+    if ((hasStart && negative(start)) || (hasStop && negative(stop)))
+        why = "a time is negative";
+    else if (hasStart && hasStop && start.totalMilliseconds >= stop.totalMilliseconds)
+        why = "the start is not before the stop";
+    else if (musicPlays && start.totalMilliseconds > 0 &&
+             static_cast<uint32_t>(start.totalMilliseconds) >= musicLengthMs)
+        why = "the start lies beyond the end of the music";
+    if (why.empty())
+        return true;
+    message = "Cannot start the show: " + why + "\nstart = '" + group->get("start") + "', stop = '" +
+              group->get("stop") + "', music length = " +
+              (musicPlays ? Timestamp(musicLengthMs).format() : std::string("no music"));
+    ok = false;
+    return false;
 }
 
 void ResourceLoader::setSystemOverride(const std::string& name, const std::string& value) {
@@ -238,8 +270,14 @@ bool ResourceLoader::checkFiles() {
     if (sound && sound->get("play") == "1") {
         const ParameterGroup* paths = system->get("paths");
         const std::string path = (paths ? paths->get("sound") : std::string()) + sound->get("file");
-        if (!FileReader(path).opened)
-            return fail(Music::soundMissingText(path));
+        std::string text;
+        uint32_t lengthMs = 0;
+        if (!Music::checkMusicFile(path, text, lengthMs))
+            return fail(text);
+        if (!checkStartAndStop(true, lengthMs))
+            return false;
+    } else if (!checkStartAndStop(false, 0)) {
+        return false;
     }
     std::cout << "All files found" << std::endl;
     return true;

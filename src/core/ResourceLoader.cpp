@@ -1,5 +1,6 @@
 #include "core/ResourceLoader.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "assets/CurrentPools.h"
@@ -108,6 +109,8 @@ bool ResourceLoader::parseScript() {
             system->set(name, value);
     }
 
+    warnUnreadSettings();
+
     const ParameterGroupSet& system = *DemoState::shared.parameters;
     int steps = 1;
     if (system.has("objects"))
@@ -122,6 +125,34 @@ bool ResourceLoader::parseScript() {
     else
         ProgressBar::active = new ProgressBar(steps);
     return true;
+}
+
+void ResourceLoader::warnUnreadSettings() const {
+    const ParameterGroupSet* system = DemoState::shared.parameters;
+    if (!system)
+        return;
+    std::vector<std::string> known = {"paths", "system", "screen", "sound", "timeline"};
+    for (const ResourceBlock& entry : resourceBlocks)
+        known.emplace_back(entry.block);
+    for (int i = 0; i < system->size(); ++i) {
+        const std::string name = system->keyAt(i);
+        if (std::find(known.begin(), known.end(), name) != known.end())
+            continue;
+        std::string nearest = known.front();
+        for (const std::string& candidate : known)
+            if (editDistance(name, candidate) < editDistance(name, nearest))
+                nearest = candidate;
+        std::cout << "Warning : block '" << clipEcho(name) << "' is read by nothing, did you mean '" << nearest
+                  << "'?" << std::endl;
+    }
+    for (const char* blockName : {"system", "screen", "sound"}) {
+        const ParameterGroup* group = system->get(blockName);
+        const EffectDefinition* definition = parser ? parser->getDefinition(blockName) : nullptr;
+        for (int i = 0; group && definition && i < group->size(); ++i)
+            if (!definition->hasParameter(group->keyAt(i)) && !systemOverrides.count(group->keyAt(i)))
+                std::cout << "Warning : entry '" << clipEcho(group->keyAt(i)) << "' of block '" << blockName
+                          << "' is not declared in " << blockName << ".def and is read by nothing" << std::endl;
+    }
 }
 
 bool ResourceLoader::setupScreen(ScreenSettings& settings) {

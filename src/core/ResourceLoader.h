@@ -40,6 +40,9 @@ public:
     void deletePools();
 
     std::string getMessage() const { return message; }
+    // Warns about settings nothing reads: blocks no loader knows (with the nearest known name) and
+    // entries of "system", "screen" and "sound" that their definition file does not declare.
+    void warnUnreadSettings() const;
     // The class names of the effect template pool, in its order (what a script may name).
     static std::vector<std::string> templateNames();
     bool ok = true;

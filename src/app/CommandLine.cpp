@@ -15,8 +15,8 @@ bool parseSize(const std::string& text, int& width, int& height) {
     if (x == std::string::npos)
         return false;
     std::string w = text.substr(0, x), h = text.substr(x + 1);
-    if (w.empty() || h.empty() || w.size() > sizeDigits || h.size() > sizeDigits || w[0] == '-' || h[0] == '-' ||
-        !isInteger(w) || !isInteger(h))
+    if (w.empty() || h.empty() || w.size() > sizeDigits || h.size() > sizeDigits || w[0] == '-' ||
+        h[0] == '-' || !isInteger(w) || !isInteger(h))
         return false;
     width = toInt(w);
     height = toInt(h);
@@ -70,7 +70,8 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& result, st
         } else if (name == "--start" || name == "--stop") {
             std::string& out = name == "--start" ? result.start : result.stop;
             if (!hasValue || !parseTime(value, out)) {
-                error = "cannot read the time '" + value + "' of " + name + " (expected mm:ss:mmm, not negative)";
+                error =
+                    "cannot read the time '" + value + "' of " + name + " (expected mm:ss:mmm, not negative)";
                 return false;
             }
         } else if (name == "--capture") {
@@ -80,10 +81,10 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& result, st
             }
             result.capture = value;
         } else if (name == "--fps") {
-            if (!hasValue || value.empty() || value.size() > fpsDigits || value[0] == '-' || !isInteger(value) ||
-                toInt(value) < 1) {
-                error =
-                    "cannot read the frame rate '" + value + "' of --fps (expected a whole number from 1 to 9999)";
+            if (!hasValue || value.empty() || value.size() > fpsDigits || value[0] == '-' ||
+                !isInteger(value) || toInt(value) < 1) {
+                error = "cannot read the frame rate '" + value +
+                        "' of --fps (expected a whole number from 1 to 9999)";
                 return false;
             }
             result.fps = toInt(value);

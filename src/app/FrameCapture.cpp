@@ -61,7 +61,8 @@ bool FrameCapture::checkTarget(std::string& error) const {
             return false;
         }
         struct stat info {};
-        if (::stat(target.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || ::access(target.c_str(), W_OK) != 0) {
+        if (::stat(target.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+            ::access(target.c_str(), W_OK) != 0) {
             error = "cannot write into the capture folder '" + target + "'";
             return false;
         }

@@ -114,7 +114,8 @@ std::unique_ptr<Animation> AnimationLoader::parse(const std::string& content) {
 
     const int count = toInt(field(splitTokens(field(lines, 1), " "), 1));
     if (count < 0)
-        return fail("File : '" + path + "' declares a negative keyframe count (" + intToString(count) + ")\n");
+        return fail("File : '" + path + "' declares a negative keyframe count (" + intToString(count) +
+                    ")\n");
     // Two lines per keyframe after the header and the count; a count the file
     // cannot hold is refused before anything is made from it.
     const int64_t available = lines.size() < 2 ? 0 : static_cast<int64_t>(lines.size() - 2) / 2;

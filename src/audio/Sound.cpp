@@ -116,7 +116,8 @@ Result failWith(Result result, const char* reason, std::string* why) {
 
 Result decodeOpened(SNDFILE* file, const SF_INFO& info, uint64_t sizeHint, std::unique_ptr<Sound>& out,
                     std::string* why) {
-    if (info.channels < 1 || info.channels > MaxChannels || info.samplerate < 1000 || info.samplerate > 384000)
+    if (info.channels < 1 || info.channels > MaxChannels || info.samplerate < 1000 ||
+        info.samplerate > 384000)
         return failWith(Result::BadFormat, unsupportedFormat, why);
     if (truncatedWav(file, info))
         return failWith(Result::BadFormat, truncatedFile, why);
@@ -197,9 +198,9 @@ Result decodeSoundFile(const std::string& path, std::unique_ptr<Sound>& out, std
     SF_INFO info{};
     SndfileHandle file(sf_open(path.c_str(), SFM_READ, &info));
     if (!file)
-        return failWith(Result::BadFormat,
-                        sf_error(nullptr) == SF_ERR_UNSUPPORTED_ENCODING ? unsupportedFormat : "not an audio file",
-                        why);
+        return failWith(
+            Result::BadFormat,
+            sf_error(nullptr) == SF_ERR_UNSUPPORTED_ENCODING ? unsupportedFormat : "not an audio file", why);
     return decodeOpened(file.get(), info, size, out, why);
 }
 

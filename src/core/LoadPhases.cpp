@@ -107,7 +107,6 @@ std::string wrongOption(const std::string& name, const std::string& piece, const
            "'\n";
 }
 
-
 } // namespace
 
 const ResourceBlock resourceBlocks[] = {
@@ -128,7 +127,8 @@ const ResourceBlock* findResourceBlock(const std::string& block) {
 
 std::string missingFileText(const std::string& block, const std::string& directory, const std::string& file) {
     const ResourceBlock* entry = findResourceBlock(block);
-    return entry && entry->missingText ? entry->missingText(directory, file) : "'" + directory + file + "' not found";
+    return entry && entry->missingText ? entry->missingText(directory, file)
+                                       : "'" + directory + file + "' not found";
 }
 
 bool loadResourceBlocks(std::string& message) {
@@ -334,7 +334,8 @@ bool loadGraphicsPhase(std::string& message) {
             std::cout << "Load : " << directory << file << std::endl;
             std::unique_ptr<Texture> texture = loadTexture(directory + file, target, mipmap);
             if (!texture) {
-                message = missingFileText("graphics", directory, file) + reasonLine(fileTypeProblem(directory + file));
+                message = missingFileText("graphics", directory, file) +
+                          reasonLine(fileTypeProblem(directory + file));
                 return false;
             }
             texture->file = file;
@@ -366,7 +367,8 @@ bool loadBinaryPhase(std::string& message) {
         std::cout << "Loading binary : '" << file << "'" << std::endl;
         std::unique_ptr<Binary> blob = loadBinary(file);
         if (!blob) {
-            message = missingFileText("binary", directory, block.valueAt(i)) + reasonLine(fileTypeProblem(file));
+            message =
+                missingFileText("binary", directory, block.valueAt(i)) + reasonLine(fileTypeProblem(file));
             return false;
         }
         CurrentPools::binaries->addBinary(name, std::move(blob));

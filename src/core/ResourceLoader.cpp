@@ -142,8 +142,8 @@ void ResourceLoader::warnUnreadSettings() const {
         for (const std::string& candidate : known)
             if (editDistance(name, candidate) < editDistance(name, nearest))
                 nearest = candidate;
-        std::cout << "Warning : block '" << clipEcho(name) << "' is read by nothing, did you mean '" << nearest
-                  << "'?" << std::endl;
+        std::cout << "Warning : block '" << clipEcho(name) << "' is read by nothing, did you mean '"
+                  << nearest << "'?" << std::endl;
     }
     for (const char* blockName : {"system", "screen", "sound"}) {
         const ParameterGroup* group = system->get(blockName);
@@ -151,7 +151,8 @@ void ResourceLoader::warnUnreadSettings() const {
         for (int i = 0; group && definition && i < group->size(); ++i)
             if (!definition->hasParameter(group->keyAt(i)) && !systemOverrides.count(group->keyAt(i)))
                 std::cout << "Warning : entry '" << clipEcho(group->keyAt(i)) << "' of block '" << blockName
-                          << "' is not declared in " << blockName << ".def and is read by nothing" << std::endl;
+                          << "' is not declared in " << blockName << ".def and is read by nothing"
+                          << std::endl;
     }
 }
 

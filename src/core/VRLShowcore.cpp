@@ -151,7 +151,8 @@ void VRLShowcore::run() {
     while (!quitRequested)
         runFrame();
     if (stopSignal != 0)
-        std::cout << "Stopped by " << stopSignalName() << " at " << Timestamp(demoTime()).format() << std::endl;
+        std::cout << "Stopped by " << stopSignalName() << " at " << Timestamp(demoTime()).format()
+                  << std::endl;
 
     std::cout << "Duration : " << Timestamp(demoTime()).format() << std::endl;
     std::cout << "FPS = " << framesPerSecond() << std::endl;

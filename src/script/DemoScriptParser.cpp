@@ -172,8 +172,8 @@ bool DemoScriptParser::parseBlock(const std::string& blockName, const std::strin
         std::string value = trim(pieces.nextToken());
         // Messages are built only on failure: this loop runs once per statement of the script.
         auto where = [&] {
-            return "Error while parsing demoscript!\n" + std::string("Block : '") + clipEcho(blockName) + "'\n" +
-                   "Error: Parameter '" + clipEcho(name) + "' ";
+            return "Error while parsing demoscript!\n" + std::string("Block : '") + clipEcho(blockName) +
+                   "'\n" + "Error: Parameter '" + clipEcho(name) + "' ";
         };
         if (StringTokenizer(name, " \n\t\r").countTokens() != 1)
             return fail(where() + "is not a single word.\n" +
@@ -183,7 +183,8 @@ bool DemoScriptParser::parseBlock(const std::string& blockName, const std::strin
                         "Probable cause: Semocolon forgotten or misplaced");
         if (count != 2)
             return fail(where() + "dont seem to have a value\n" +
-                        "Probable cause: Semocolon misplaced or no assigned value ('" + clipEcho(name) + " = ;')");
+                        "Probable cause: Semocolon misplaced or no assigned value ('" + clipEcho(name) +
+                        " = ;')");
         group->set(name, value);
     }
 

@@ -59,8 +59,9 @@ std::string be32(uint32_t v) {
 // A 16-bit mono PCM WAV at 8000 Hz whose header claims `frames` frames but holds `written`.
 std::string wav(uint32_t frames, uint32_t written) {
     const uint32_t dataBytes = frames * 2;
-    std::string out = "RIFF" + le32(36 + dataBytes) + "WAVEfmt " + le32(16) + std::string("\x01\x00\x01\x00", 4) +
-                      le32(8000) + le32(16000) + std::string("\x02\x00\x10\x00", 4) + "data" + le32(dataBytes);
+    std::string out = "RIFF" + le32(36 + dataBytes) + "WAVEfmt " + le32(16) +
+                      std::string("\x01\x00\x01\x00", 4) + le32(8000) + le32(16000) +
+                      std::string("\x02\x00\x10\x00", 4) + "data" + le32(dataBytes);
     for (uint32_t i = 0; i < written; ++i)
         out += (i / 20) % 2 ? std::string("\x00\x10", 2) : std::string("\x00\xf0", 2);
     return out;
@@ -172,9 +173,11 @@ const std::string kShortAnimation =
 const std::string kNegativeAnimation =
     "Error while loading animation data\nFile : 'misc/path.ani' declares a negative keyframe count (-5)\n";
 const std::string kCutMusic = "Failed to load sound!\nFile : 'sound/cut.wav'\nReason : truncated\n";
-const std::string kTextMusic = "Failed to load sound!\nFile : 'sound/notes.wav'\nReason : not an audio file\n";
-const std::string kBeyondMusic = "Cannot start the show: the start lies beyond the end of the music\n"
-                                 "start = '99:59:999', stop = '30:00:000', music length = (      1000)-[ 0: 1:000]";
+const std::string kTextMusic =
+    "Failed to load sound!\nFile : 'sound/notes.wav'\nReason : not an audio file\n";
+const std::string kBeyondMusic =
+    "Cannot start the show: the start lies beyond the end of the music\n"
+    "start = '99:59:999', stop = '30:00:000', music length = (      1000)-[ 0: 1:000]";
 const std::string kStartAfterStop =
     "Cannot start the show: the start is not before the stop\nstart = '00:02:000', stop = '00:01:000'";
 
@@ -201,23 +204,54 @@ std::vector<HostileCase> hostileCases() {
          "Failed to load texture!\nFile : 'gfx/bomb.png'", 100},
         {"png_rows_beyond_data_check", "graphics {\n    thin = thin.png;\n}\n", makeThinData, kCheck, 1,
          "LibPNG: image data too small for the size in its header in gfx/thin.png", 100},
-        {"start_beyond_music_run", soundBlock("one.wav"), makeMusic, {"--window=64x36", "--start=99:59:999"}, 1,
-         kBeyondMusic, 0},
-        {"start_beyond_music_check", soundBlock("one.wav"), makeMusic, {"--check", "--start=99:59:999"}, 1,
-         kBeyondMusic, 0},
+        {"start_beyond_music_run",
+         soundBlock("one.wav"),
+         makeMusic,
+         {"--window=64x36", "--start=99:59:999"},
+         1,
+         kBeyondMusic,
+         0},
+        {"start_beyond_music_check",
+         soundBlock("one.wav"),
+         makeMusic,
+         {"--check", "--start=99:59:999"},
+         1,
+         kBeyondMusic,
+         0},
         {"script_start_after_stop_run", startAfterStop, nullptr, kRun, 1, kStartAfterStop, 0},
-        {"start_after_stop_option", "", nullptr, {"--check", "--start=01:00:000", "--stop=00:10:000"}, 2,
-         "showcore: the start 01:00:000 is not before the stop 00:10:000\n", 0},
-        {"negative_stop_option", "", nullptr, {"--check", "--stop=00:00:-01"}, 2,
-         "showcore: cannot read the time '00:00:-01' of --stop (expected mm:ss:mmm, not negative)\n", 0},
+        {"start_after_stop_option",
+         "",
+         nullptr,
+         {"--check", "--start=01:00:000", "--stop=00:10:000"},
+         2,
+         "showcore: the start 01:00:000 is not before the stop 00:10:000\n",
+         0},
+        {"negative_stop_option",
+         "",
+         nullptr,
+         {"--check", "--stop=00:00:-01"},
+         2,
+         "showcore: cannot read the time '00:00:-01' of --stop (expected mm:ss:mmm, not negative)\n",
+         0},
         {"misspelt_block_warns", "sytem {\n    stop = 00:01:000;\n}\n", nullptr, kCheck, 0,
          "Warning : block 'sytem' is read by nothing, did you mean 'system'?\n", 0},
         {"undeclared_screen_entry_warns", "screen {\n    widht = 640;\n}\n", nullptr, kCheck, 0,
-         "Warning : entry 'widht' of block 'screen' is not declared in screen.def and is read by nothing\n", 0},
-        {"fps_beyond_its_digits", "", nullptr, {"--fps=10000"}, 2,
-         "of --fps (expected a whole number from 1 to 9999)", 0},
-        {"window_beyond_its_digits", "", nullptr, {"--window=123456x10"}, 2,
-         "(expected WxH, e.g. 1280x720, each side a whole number from 1 to 99999)", 0},
+         "Warning : entry 'widht' of block 'screen' is not declared in screen.def and is read by nothing\n",
+         0},
+        {"fps_beyond_its_digits",
+         "",
+         nullptr,
+         {"--fps=10000"},
+         2,
+         "of --fps (expected a whole number from 1 to 9999)",
+         0},
+        {"window_beyond_its_digits",
+         "",
+         nullptr,
+         {"--window=123456x10"},
+         2,
+         "(expected WxH, e.g. 1280x720, each side a whole number from 1 to 99999)",
+         0},
     };
 }
 
@@ -234,7 +268,8 @@ TEST_P(HostileInput, RefusedWithItsStatusAndReason) {
     RunResult run = folder.run(args);
     ASSERT_FALSE(run.timedOut) << "hung; output so far:\n" << run.out;
     EXPECT_EQ(run.exitCode, c.exitCode) << run.out;
-    EXPECT_NE(run.out.find(c.expected), std::string::npos) << "missing: " << c.expected << "\n---\n" << run.out;
+    EXPECT_NE(run.out.find(c.expected), std::string::npos) << "missing: " << c.expected << "\n---\n"
+                                                           << run.out;
     if (c.maxRssMb > 0)
         EXPECT_LT(run.peakRssKb, c.maxRssMb * 1024) << "peak resident memory in KiB";
 }
@@ -253,8 +288,9 @@ TEST(HostileInputMore, ScriptThatIsAFolderSaysSo) {
         RunResult run = folder.run({"folder", mode});
         ASSERT_FALSE(run.timedOut) << run.out;
         EXPECT_EQ(run.exitCode, 1) << mode << "\n" << run.out;
-        EXPECT_NE(run.out.find("DemoScriptParser : 'resources/scripts/folder' not found!\nReason : is a directory"),
-                  std::string::npos)
+        EXPECT_NE(
+            run.out.find("DemoScriptParser : 'resources/scripts/folder' not found!\nReason : is a directory"),
+            std::string::npos)
             << mode << "\n"
             << run.out;
     }
@@ -267,7 +303,8 @@ TEST(HostileInputMore, HugeHeaderIsClippedInTheLog) {
     RunResult run = folder.run({"demo.txt", "--check"});
     ASSERT_FALSE(run.timedOut) << run.out.substr(0, 2000);
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.out.find("Header : '" + std::string(200, 'x') + " \u2026(100000 bytes)'\n"), std::string::npos)
+    EXPECT_NE(run.out.find("Header : '" + std::string(200, 'x') + " \u2026(100000 bytes)'\n"),
+              std::string::npos)
         << run.out.substr(0, 2000);
     EXPECT_LT(run.out.size(), 20000u) << "the log echoes the whole file";
 }
@@ -278,14 +315,17 @@ TEST(HostileInputMore, CaptureTargetIsCheckedBeforeLoading) {
     RunResult run = folder.run({"demo.txt", "--capture=no/such/folder/out.mp4"});
     ASSERT_FALSE(run.timedOut) << run.out;
     EXPECT_EQ(run.exitCode, 1) << run.out;
-    EXPECT_NE(run.out.find("showcore: cannot create the video file 'no/such/folder/out.mp4'"), std::string::npos)
+    EXPECT_NE(run.out.find("showcore: cannot create the video file 'no/such/folder/out.mp4'"),
+              std::string::npos)
         << run.out;
-    EXPECT_EQ(run.out.find("[Parsing demoscript]"), std::string::npos) << "loaded before checking:\n" << run.out;
+    EXPECT_EQ(run.out.find("[Parsing demoscript]"), std::string::npos) << "loaded before checking:\n"
+                                                                       << run.out;
 }
 
 TEST(HostileInputMore, MisspeltBlockIsWarnedOnceInARun) {
     DemoFolder folder;
-    folder.writeScript("demo.txt", scriptWith("sytem {\n    stop = 00:00:100;\n}\nsystem {\n    stop = 00:00:100;\n}\n"));
+    folder.writeScript("demo.txt",
+                       scriptWith("sytem {\n    stop = 00:00:100;\n}\nsystem {\n    stop = 00:00:100;\n}\n"));
     RunResult run = folder.run({"demo.txt", "--window=64x36"});
     ASSERT_FALSE(run.timedOut) << run.out;
     EXPECT_EQ(run.exitCode, 0) << run.out;
@@ -323,7 +363,8 @@ class CaptureSignal : public ::testing::TestWithParam<SignalCase> {};
 TEST_P(CaptureSignal, KeepsAPlayableVideo) {
     const SignalCase& c = GetParam();
     DemoFolder folder;
-    folder.writeScript("demo.txt", scriptWith(soundBlock("one.wav") + "system {\n    stop = 20:00:000;\n}\n"));
+    folder.writeScript("demo.txt",
+                       scriptWith(soundBlock("one.wav") + "system {\n    stop = 20:00:000;\n}\n"));
     makeMusic(folder);
     auto show = folder.start({"demo.txt", "--capture=out.mp4", "--window=64x36", "--fps=10"});
     ASSERT_TRUE(show->waitForOutput("[Demo Init]", kRunLimitMs)) << show->output();
@@ -331,7 +372,8 @@ TEST_P(CaptureSignal, KeepsAPlayableVideo) {
     RunResult run = show->wait(kRunLimitMs);
     ASSERT_FALSE(run.timedOut) << run.out;
     EXPECT_EQ(run.exitCode, c.exitCode) << run.out;
-    EXPECT_TRUE(appearsInOrder(run.out, {c.stopped, "[Shutting Down]", "[Application End]", "Capture stopped by"}))
+    EXPECT_TRUE(
+        appearsInOrder(run.out, {c.stopped, "[Shutting Down]", "[Application End]", "Capture stopped by"}))
         << run.out;
     const size_t at = run.out.find("Captured ");
     ASSERT_NE(at, std::string::npos) << run.out;
@@ -343,13 +385,11 @@ TEST_P(CaptureSignal, KeepsAPlayableVideo) {
     EXPECT_LT(seconds, frames / 10.0 + 1.0) << run.out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, CaptureSignal,
-                         ::testing::Values(SignalCase{"sigint_to_process", SIGINT, false, 130, "Stopped by SIGINT at"},
-                                           SignalCase{"sigint_to_group", SIGINT, true, 130, "Stopped by SIGINT at"},
-                                           SignalCase{"sigterm_to_process", SIGTERM, false, 143,
-                                                      "Stopped by SIGTERM at"}),
-                         [](const ::testing::TestParamInfo<SignalCase>& info) {
-                             return caseName(info.index, info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Signals, CaptureSignal,
+    ::testing::Values(SignalCase{"sigint_to_process", SIGINT, false, 130, "Stopped by SIGINT at"},
+                      SignalCase{"sigint_to_group", SIGINT, true, 130, "Stopped by SIGINT at"},
+                      SignalCase{"sigterm_to_process", SIGTERM, false, 143, "Stopped by SIGTERM at"}),
+    [](const ::testing::TestParamInfo<SignalCase>& info) { return caseName(info.index, info.param.name); });
 
 } // namespace

@@ -100,8 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "VRLANI1\nn 1\np 1 1 1\nr 2 2\np 9 9 9\nr 9 9\n",
                  1,
                  {1, 1, 1, 2, 2}},
-        TextCase{"ZeroCount", "VRLANI1\nn 0\n", 0, {}},
-        TextCase{"NoCountLine", "VRLANI1\n", 0, {}}),
+        TextCase{"ZeroCount", "VRLANI1\nn 0\n", 0, {}}, TextCase{"NoCountLine", "VRLANI1\n", 0, {}}),
     [](const auto& info) { return std::string(info.param.title); });
 
 struct FailureCase {

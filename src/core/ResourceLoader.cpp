@@ -276,9 +276,12 @@ bool ResourceLoader::checkStartAndStop(bool musicPlays, uint32_t musicLengthMs) 
         why = "the start lies beyond the end of the music";
     if (why.empty())
         return true;
-    message = "Cannot start the show: " + why + "\nstart = '" + group->get("start") + "', stop = '" +
-              group->get("stop") + "', music length = " +
-              (musicPlays ? Timestamp(musicLengthMs).format() : std::string("no music"));
+    auto shown = [group](const char* name) {
+        return group->contains(name) ? "'" + group->get(name) + "'" : std::string("not set");
+    };
+    message =
+        "Cannot start the show: " + why + "\nstart = " + shown("start") + ", stop = " + shown("stop") +
+        ", music length = " + (musicPlays ? Timestamp(musicLengthMs).format() : std::string("no music"));
     ok = false;
     return false;
 }

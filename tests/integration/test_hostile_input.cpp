@@ -112,6 +112,10 @@ struct HostileCase {
     long maxRssMb;        // 0: not measured
 };
 
+void PrintTo(const HostileCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 const std::vector<std::string> kCheck = {"--check"};
 const std::vector<std::string> kRun = {"--window=64x36"};
 
@@ -177,7 +181,7 @@ const std::string kTextMusic =
     "Failed to load sound!\nFile : 'sound/notes.wav'\nReason : not an audio file\n";
 const std::string kBeyondMusic =
     "Cannot start the show: the start lies beyond the end of the music\n"
-    "start = '99:59:999', stop = '30:00:000', music length = (      1000)-[ 0: 1:000]";
+    "start = '99:59:999', stop = not set, music length = (0000001000)-[00:01:000]";
 const std::string kStartAfterStop =
     "Cannot start the show: the start is not before the stop\nstart = '00:02:000', stop = '00:01:000'";
 
@@ -270,8 +274,9 @@ TEST_P(HostileInput, RefusedWithItsStatusAndReason) {
     EXPECT_EQ(run.exitCode, c.exitCode) << run.out;
     EXPECT_NE(run.out.find(c.expected), std::string::npos) << "missing: " << c.expected << "\n---\n"
                                                            << run.out;
-    if (c.maxRssMb > 0)
+    if (c.maxRssMb > 0) {
         EXPECT_LT(run.peakRssKb, c.maxRssMb * 1024) << "peak resident memory in KiB";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HostileInput, ::testing::ValuesIn(hostileCases()),

@@ -5,23 +5,29 @@
 
 namespace {
 
+// The longest numbers the options take, in digits: a window side up to 99999, a frame rate up to 9999.
+constexpr size_t sizeDigits = 5;
+constexpr size_t fpsDigits = 4;
+
 // "WxH" with two positive integers.
 bool parseSize(const std::string& text, int& width, int& height) {
     size_t x = text.find('x');
     if (x == std::string::npos)
         return false;
     std::string w = text.substr(0, x), h = text.substr(x + 1);
-    if (w.empty() || h.empty() || w.size() > 5 || h.size() > 5 || w[0] == '-' || h[0] == '-' ||
-        !isInteger(w) || !isInteger(h))
+    if (w.empty() || h.empty() || w.size() > sizeDigits || h.size() > sizeDigits || w[0] == '-' ||
+        h[0] == '-' || !isInteger(w) || !isInteger(h))
         return false;
     width = toInt(w);
     height = toInt(h);
     return width > 0 && height > 0;
 }
 
+// A valid "mm:ss:mmm" that is not negative.
 bool parseTime(const std::string& text, std::string& out) {
     Timestamp stamp(text);
-    if (!stamp.valid)
+    if (!stamp.valid || stamp.minutes < 0 || stamp.seconds < 0 || stamp.milliseconds < 0 ||
+        stamp.totalMilliseconds < 0)
         return false;
     out = text;
     return true;
@@ -56,7 +62,7 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& result, st
             flag = true;
             if (hasValue && !parseSize(value, result.width, result.height)) {
                 error = "cannot read the screen size '" + value + "' of " + name +
-                        " (expected WxH, e.g. 1280x720)";
+                        " (expected WxH, e.g. 1280x720, each side a whole number from 1 to 99999)";
                 return false;
             }
         } else if (name == "--check" && !hasValue) {
@@ -64,7 +70,8 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& result, st
         } else if (name == "--start" || name == "--stop") {
             std::string& out = name == "--start" ? result.start : result.stop;
             if (!hasValue || !parseTime(value, out)) {
-                error = "cannot read the time '" + value + "' of " + name + " (expected mm:ss:mmm)";
+                error =
+                    "cannot read the time '" + value + "' of " + name + " (expected mm:ss:mmm, not negative)";
                 return false;
             }
         } else if (name == "--capture") {
@@ -74,10 +81,10 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& result, st
             }
             result.capture = value;
         } else if (name == "--fps") {
-            if (!hasValue || value.empty() || value.size() > 4 || value[0] == '-' || !isInteger(value) ||
-                toInt(value) < 1) {
-                error =
-                    "cannot read the frame rate '" + value + "' of --fps (expected a whole number from 1)";
+            if (!hasValue || value.empty() || value.size() > fpsDigits || value[0] == '-' ||
+                !isInteger(value) || toInt(value) < 1) {
+                error = "cannot read the frame rate '" + value +
+                        "' of --fps (expected a whole number from 1 to 9999)";
                 return false;
             }
             result.fps = toInt(value);
@@ -92,6 +99,11 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& result, st
     }
     if (result.window && result.fullscreen) {
         error = "--window and --fullscreen exclude each other";
+        return false;
+    }
+    if (!result.start.empty() && !result.stop.empty() &&
+        Timestamp(result.start).totalMilliseconds >= Timestamp(result.stop).totalMilliseconds) {
+        error = "the start " + result.start + " is not before the stop " + result.stop;
         return false;
     }
     if (result.check && !result.capture.empty()) {
@@ -111,17 +123,21 @@ std::string usageText() {
            "\n"
            "Options:\n"
            "  --window[=WxH]       skip the launcher and play in a window (WxH, or the script's screen "
-           "block)\n"
+           "block);\n"
+           "                       each side from 1 to 99999\n"
            "  --fullscreen[=WxH]   skip the launcher and play full screen\n"
            "  --check              parse the script, definitions and timeline and check that every named\n"
            "                       file opens; no window. Exit 0 when clean, 1 otherwise\n"
-           "  --start=mm:ss:mmm    start at this time (replaces the system block's start)\n"
+           "  --start=mm:ss:mmm    start at this time (replaces the system block's start); with --stop,\n"
+           "                       the start must lie before the stop\n"
            "  --stop=mm:ss:mmm     stop at this time (replaces the system block's stop)\n"
            "  --capture=DIR        render offline into DIR/frame-000000.png ... and DIR/music.wav\n"
            "  --capture=FILE.mp4   render offline into a video file (also .mkv, .webm) through ffmpeg\n"
-           "  --fps=N              frames per second of a capture (default 60)\n"
+           "  --fps=N              frames per second of a capture (default 60, 1 to 9999)\n"
            "  --help               show this text\n"
            "  --version            show the version\n"
            "\n"
-           "Exit status: 0 when the show ran, 1 when start-up failed, 2 for a bad command line.\n";
+           "Exit status: 0 when the show ran, 1 when start-up failed, 2 for a bad command line,\n"
+           "130 when ended by SIGINT (Ctrl-C), 143 when ended by SIGTERM (after the normal shutdown;\n"
+           "a capture keeps the frames and music rendered so far).\n";
 }

@@ -54,18 +54,38 @@ FrameCapture::~FrameCapture() {
     close(ignored);
 }
 
-bool FrameCapture::open(int w, int h, const std::string& soundTrack, std::string& error) {
-    width = w;
-    height = h;
-    pixels.resize(static_cast<size_t>(w) * h * 3);
-    flipped.resize(pixels.size());
+bool FrameCapture::checkTarget(std::string& error) const {
     if (!toVideo) {
         if (::mkdir(target.c_str(), 0755) != 0 && errno != EEXIST) {
             error = "cannot create the capture folder '" + target + "': " + std::strerror(errno);
             return false;
         }
+        struct stat info {};
+        if (::stat(target.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+            ::access(target.c_str(), W_OK) != 0) {
+            error = "cannot write into the capture folder '" + target + "'";
+            return false;
+        }
         return true;
     }
+    const size_t slash = target.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || ::access(folder.c_str(), W_OK) != 0 ||
+        (::stat(target.c_str(), &info) == 0 && S_ISDIR(info.st_mode))) {
+        error = "cannot create the video file '" + target + "'";
+        return false;
+    }
+    return true;
+}
+
+bool FrameCapture::open(int w, int h, const std::string& soundTrack, std::string& error) {
+    width = w;
+    height = h;
+    pixels.resize(static_cast<size_t>(w) * h * 3);
+    flipped.resize(pixels.size());
+    if (!toVideo)
+        return checkTarget(error);
 
     std::vector<std::string> args = {"ffmpeg",     "-y",
                                      "-loglevel",  "error",
@@ -76,6 +96,10 @@ bool FrameCapture::open(int w, int h, const std::string& soundTrack, std::string
                                      "-i",         "-"};
     if (!soundTrack.empty())
         args.insert(args.end(), {"-i", soundTrack});
+    // The music is written for the whole span up front; a capture stopped early keeps only the
+    // music of the frames it has.
+    if (!soundTrack.empty())
+        args.push_back("-shortest");
     if (endsWith(target, ".webm")) {
         args.insert(args.end(), {"-c:v", "libvpx-vp9", "-b:v", "0", "-crf", "32", "-row-mt", "1"});
         if (!soundTrack.empty())
@@ -107,6 +131,11 @@ bool FrameCapture::open(int w, int h, const std::string& soundTrack, std::string
         return false;
     }
     if (encoder == 0) {
+        // A group of its own: a Ctrl-C in the terminal reaches only showcore, which then ends the
+        // stream so that the encoder can finish the file.
+        ::setpgid(0, 0);
+        ::signal(SIGINT, SIG_DFL);
+        ::signal(SIGTERM, SIG_DFL);
         ::dup2(fds[0], 0);
         ::close(fds[0]);
         ::close(fds[1]);

@@ -13,6 +13,9 @@ public:
     FrameCapture(const FrameCapture&) = delete;
     FrameCapture& operator=(const FrameCapture&) = delete;
 
+    // Before any loading: the folder can be created (it is), or the video file's folder exists
+    // and can be written to. False with the reason in error.
+    bool checkTarget(std::string& error) const;
     // Prepares the target for frames of width x height (the window); `soundTrack` is a WAV
     // file for the video's sound, or empty for none.
     bool open(int width, int height, const std::string& soundTrack, std::string& error);

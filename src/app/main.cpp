@@ -1,5 +1,6 @@
 // Entry point: reads the command line, runs the launcher or takes the mode from the options,
 // then drives the demo system through init, load, run and shutdown.
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -30,6 +31,27 @@ void captureFrame(uint32_t) {
     }
 }
 
+// Only stores the signal: the main loop ends the show at the next frame, the start-up at the next
+// phase, and the normal shutdown runs.
+void requestStop(int signal) {
+    VRLShowcore::stopSignal = signal;
+}
+
+void installStopHandlers() {
+    struct sigaction action {};
+    action.sa_handler = requestStop;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+// The shell's convention for a program ended by a signal: 128 + its number.
+int exitStatus(bool failed) {
+    if (VRLShowcore::stopSignal != 0)
+        return 128 + VRLShowcore::stopSignal;
+    return failed ? 1 : 0;
+}
+
 int runDemo(const CommandLine& options, const char* programName) {
     ScreenSettings settings;
     if (options.window || options.fullscreen || options.check) {
@@ -48,6 +70,7 @@ int runDemo(const CommandLine& options, const char* programName) {
         }
     }
     settings.fullscreenFixed = true;
+    installStopHandlers();
 
     std::cout << "Run demo" << std::endl;
     std::vector<std::string> args = {programName};
@@ -64,14 +87,23 @@ int runDemo(const CommandLine& options, const char* programName) {
     if (options.check) {
         showcore.check();
         showcore.shutdown();
-        return showcore.hasFailed() ? 1 : 0;
+        return exitStatus(showcore.hasFailed());
     }
 
     const bool capturing = !options.capture.empty();
+    FrameCapture capture(options.capture, options.captureToVideo(), options.fps);
+    if (capturing) {
+        // A target that cannot be written is reported before seconds of loading, not after.
+        std::string error;
+        if (!capture.checkTarget(error)) {
+            std::cerr << "showcore: " << error << std::endl;
+            showcore.shutdown();
+            return 1;
+        }
+    }
     // While capturing, the music follows the fixed-step demo clock instead of the sound card.
     Music::setOffline(capturing);
     showcore.init(settings);
-    FrameCapture capture(options.capture, options.captureToVideo(), options.fps);
     std::string soundTrack;
     if (capturing && !showcore.hasFailed()) {
         std::string error;
@@ -114,9 +146,12 @@ int runDemo(const CommandLine& options, const char* programName) {
         }
         if (captureFailed)
             return 1;
+        if (VRLShowcore::stopSignal != 0)
+            std::cout << "Capture stopped by " << VRLShowcore::stopSignalName() << " after "
+                      << capture.framesWritten() << " frames" << std::endl;
         std::cout << "Captured " << capture.framesWritten() << " frames to " << options.capture << std::endl;
     }
-    return failed ? 1 : 0;
+    return exitStatus(failed);
 }
 
 } // namespace

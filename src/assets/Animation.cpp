@@ -96,7 +96,10 @@ std::string AnimationLoader::notFoundText(const std::string& path) {
 std::unique_ptr<Animation> AnimationLoader::load() {
     FileReader reader(path);
     if (!reader.opened) {
+        // The not-found text ends with its own line end; the reason goes on the line after it.
         message = notFoundText(path);
+        if (!reader.problem.empty())
+            message += reader.reason().substr(1) + "\n";
         loaded = false;
         return nullptr;
     }
@@ -110,6 +113,9 @@ std::unique_ptr<Animation> AnimationLoader::parse(const std::string& content) {
         return fail("File : '" + path + "' have invalid header\n");
 
     const int count = toInt(field(splitTokens(field(lines, 1), " "), 1));
+    if (count < 0)
+        return fail("File : '" + path + "' declares a negative keyframe count (" + intToString(count) +
+                    ")\n");
     // Two lines per keyframe after the header and the count; a count the file
     // cannot hold is refused before anything is made from it.
     const int64_t available = lines.size() < 2 ? 0 : static_cast<int64_t>(lines.size() - 2) / 2;

@@ -46,7 +46,7 @@ std::unique_ptr<Object3D> ObjectLoader::load() {
     object->root = std::make_unique<SceneNode>();
     FileReader reader(path);
     if (!reader.opened) {
-        message = notFoundText(path);
+        message = notFoundText(path) + reader.reason();
         loaded = false;
         return nullptr;
     }
@@ -73,6 +73,15 @@ std::unique_ptr<Object3D> ObjectLoader::load() {
     meshes.clear();
     loaded = true;
     return std::move(object);
+}
+
+bool ObjectLoader::check() {
+    FileReader reader(path);
+    if (!reader.opened) {
+        message = notFoundText(path) + reader.reason();
+        return false;
+    }
+    return parse(reader);
 }
 
 bool ObjectLoader::parseBytes(const std::vector<uint8_t>& bytes) {

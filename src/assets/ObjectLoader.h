@@ -44,6 +44,8 @@ public:
     // a count is negative, larger than the bytes left, or the file ends early.
     bool parse(FileReader& reader);
     bool parseBytes(const std::vector<uint8_t>& bytes);
+    // Reads the file and takes it apart as load does, without any GL; false with `message` set.
+    bool check();
 
     std::string path;
     std::unique_ptr<Object3D> object;

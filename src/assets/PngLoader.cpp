@@ -52,8 +52,15 @@ bool decodeRows(png_structp png, png_infop info, png_infop endInfo, ByteSource* 
     png_uint_32 width = 0, height = 0;
     int bitDepth = 0, colorType = 0;
     png_get_IHDR(png, info, &width, &height, &bitDepth, &colorType, nullptr, nullptr, nullptr);
-    if (int64_t(width) * int64_t(height) > maxPixels)
+    if (int64_t(width) * int64_t(height) > maxPixels ||
+        int64_t(width) * int64_t(height) * 4 > pngMaxDecodedBytes)
         png_error(png, "image too large");
+    // The inflated rows as stored (a filter byte each, before any palette or bit-depth expansion)
+    // must fit in what the file's bytes could inflate to.
+    const int64_t storedBits = int64_t(width) * png_get_channels(png, info) * bitDepth;
+    const int64_t inflatedBytes = int64_t(height) * ((storedBits + 7) / 8 + 1);
+    if (inflatedBytes > int64_t(source->size) * pngMaxInflateRatio)
+        png_error(png, "image data too small for the size in its header");
 
     if (colorType == PNG_COLOR_TYPE_PALETTE)
         png_set_palette_to_rgb(png);

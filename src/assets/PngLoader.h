@@ -20,6 +20,12 @@ struct PngImage {
 // Larger images are refused before any pixel memory is taken (a corrupt header must not
 // make us allocate gigabytes).
 constexpr int64_t pngDefaultMaxPixels = int64_t(16384) * 16384;
+// No decoded image may take more than this (as 8-bit RGBA), whatever the GL limit; the same cap
+// holds under --check, where no GL limit is known.
+constexpr int64_t pngMaxDecodedBytes = int64_t(256) * 1024 * 1024;
+// Deflate cannot expand data more than about 1032:1; a file whose compressed data could not hold
+// the rows its header claims is refused before anything is allocated.
+constexpr int64_t pngMaxInflateRatio = 1032;
 
 // Reads the file and decodes it. False only when the file cannot be opened; a file that
 // libpng cannot decode gives true with decoded false.

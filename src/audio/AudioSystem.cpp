@@ -150,7 +150,8 @@ Result System::createSound(const std::string& path, Sound** sound) {
     if (!ready)
         return Result::NotReady;
     std::unique_ptr<Sound> decoded;
-    Result result = decodeSoundFile(path, decoded);
+    soundFailure.clear();
+    Result result = decodeSoundFile(path, decoded, &soundFailure);
     if (result != Result::Ok)
         return result;
     *sound = decoded.get();

@@ -43,6 +43,8 @@ public:
     ClockMode clockMode() const { return mode; }
     // Why the device could not be opened (empty when it was, or when none was asked for).
     const std::string& deviceError() const { return deviceErrorText; }
+    // Why the last createSound from a file failed; empty after a success.
+    const std::string& soundError() const { return soundFailure; }
     int channelCount() const { return static_cast<int>(slots.size()); }
 
     // The system keeps the sound; the pointer stays valid until releaseSound or release.
@@ -93,6 +95,7 @@ private:
     bool deviceOpen = false;
     ClockMode mode = ClockMode::Manual;
     std::string deviceErrorText;
+    std::string soundFailure;
     int deviceRate = 44100;
     uint64_t manualClock = 0;
     std::vector<Slot> slots;

@@ -104,10 +104,23 @@ bool truncatedWav(SNDFILE* file, const SF_INFO& info) {
 }
 
 // Decodes an opened file; sizeHint (the byte size, 0 when unknown) limits the up-front reservation.
-Result decodeOpened(SNDFILE* file, const SF_INFO& info, uint64_t sizeHint, std::unique_ptr<Sound>& out) {
+constexpr const char* unsupportedFormat = "unsupported format";
+constexpr const char* truncatedFile = "truncated";
+
+// `why` (when given) receives a short reason for a failure.
+Result failWith(Result result, const char* reason, std::string* why) {
+    if (why)
+        *why = reason;
+    return result;
+}
+
+Result decodeOpened(SNDFILE* file, const SF_INFO& info, uint64_t sizeHint, std::unique_ptr<Sound>& out,
+                    std::string* why) {
     if (info.channels < 1 || info.channels > MaxChannels || info.samplerate < 1000 ||
-        info.samplerate > 384000 || truncatedWav(file, info))
-        return Result::BadFormat;
+        info.samplerate > 384000)
+        return failWith(Result::BadFormat, unsupportedFormat, why);
+    if (truncatedWav(file, info))
+        return failWith(Result::BadFormat, truncatedFile, why);
 
     const size_t channels = static_cast<size_t>(info.channels);
     std::vector<float> samples;
@@ -123,16 +136,16 @@ Result decodeOpened(SNDFILE* file, const SF_INFO& info, uint64_t sizeHint, std::
         if (got <= 0)
             break;
         if (samples.size() + static_cast<size_t>(got) * channels > MaxSamples)
-            return Result::TooLong;
+            return failWith(Result::TooLong, "too long", why);
         samples.insert(samples.end(), chunk.begin(),
                        chunk.begin() + static_cast<std::ptrdiff_t>(got * info.channels));
     }
     if (sf_error(file) != SF_ERR_NO_ERROR)
-        return Result::BadFormat;
+        return failWith(Result::BadFormat, truncatedFile, why);
     const uint64_t decoded = samples.size() / channels;
     // Fewer frames than the header promised means the file was cut short.
     if (decoded == 0 || (info.frames > 0 && decoded < static_cast<uint64_t>(info.frames)))
-        return Result::BadFormat;
+        return failWith(Result::BadFormat, truncatedFile, why);
     // A float file may hold anything: non-finite or absurdly large samples would overflow the
     // mixer and the spectrum. Real music stays well inside four times full scale.
     for (float& s : samples)
@@ -169,22 +182,26 @@ Result decodeSound(const uint8_t* bytes, size_t size, std::unique_ptr<Sound>& ou
     SndfileHandle file(sf_open_virtual(&io, SFM_READ, &info, &stream));
     if (!file)
         return Result::BadFormat;
-    return decodeOpened(file.get(), info, size, out);
+    return decodeOpened(file.get(), info, size, out, nullptr);
 }
 
-Result decodeSoundFile(const std::string& path, std::unique_ptr<Sound>& out) {
+Result decodeSoundFile(const std::string& path, std::unique_ptr<Sound>& out, std::string* why) {
     out.reset();
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
-        return Result::FileNotFound;
-    const uint64_t size = std::filesystem::file_size(path, error);
-    if (error || size == 0)
-        return size == 0 && !error ? Result::BadFormat : Result::FileNotFound;
+    // Only a regular file is handed to the decoder: opening a FIFO would wait for a writer.
+    const bool regular = std::filesystem::is_regular_file(path, error);
+    const uint64_t size = regular ? std::filesystem::file_size(path, error) : 0;
+    if (!regular || error)
+        return failWith(Result::FileNotFound, "not found", why);
+    if (size == 0)
+        return failWith(Result::BadFormat, "empty file", why);
     SF_INFO info{};
     SndfileHandle file(sf_open(path.c_str(), SFM_READ, &info));
     if (!file)
-        return Result::BadFormat;
-    return decodeOpened(file.get(), info, size, out);
+        return failWith(
+            Result::BadFormat,
+            sf_error(nullptr) == SF_ERR_UNSUPPORTED_ENCODING ? unsupportedFormat : "not an audio file", why);
+    return decodeOpened(file.get(), info, size, out, why);
 }
 
 Result writeWav(const Sound& sound, uint64_t fromFrame, uint64_t toFrame, const std::string& path) {

@@ -39,7 +39,8 @@ private:
 // Decodes any format libsndfile reads (WAV, FLAC, Ogg Vorbis, Opus, MP3, ...).
 // An empty, truncated or unknown input gives BadFormat and no sound.
 Result decodeSound(const uint8_t* bytes, size_t size, std::unique_ptr<Sound>& out);
-Result decodeSoundFile(const std::string& path, std::unique_ptr<Sound>& out);
+// `why` (when given) receives a short reason for a failure: "truncated", "not an audio file", ...
+Result decodeSoundFile(const std::string& path, std::unique_ptr<Sound>& out, std::string* why = nullptr);
 
 // Writes frames [fromFrame, toFrame) of the sound as a 16-bit PCM WAV file with the sound's
 // rate and channels. Frames outside the sound are silence, so any span can be written.

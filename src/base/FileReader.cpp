@@ -1,29 +1,86 @@
 #include "base/FileReader.h"
 
+#include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <fcntl.h>
 #include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string typeProblem(mode_t mode) {
+    if (S_ISREG(mode))
+        return std::string();
+    if (S_ISDIR(mode))
+        return "is a directory";
+    if (S_ISFIFO(mode))
+        return "is a FIFO";
+    if (S_ISSOCK(mode))
+        return "is a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "is a device";
+    return "is not a regular file";
+}
+
+// Closes the descriptor on every way out of the constructor.
+struct Descriptor {
+    int fd;
+    ~Descriptor() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+} // namespace
+
+std::string fileTypeProblem(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return std::string();
+    return typeProblem(info.st_mode);
+}
+
+std::string reasonLine(const std::string& reason) {
+    return reason.empty() ? std::string() : "\nReason : " + reason;
+}
 
 FileReader::FileReader(const std::string& filePath) : path(filePath) {
-    // A folder opens as a stream on some systems; it is not a file we can read.
-    std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored))
+    // Opened without blocking, so that a FIFO or a device cannot stall the program; only a
+    // regular file is read.
+    Descriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    if (file.fd < 0) {
+        if (errno == EACCES)
+            problem = "cannot be read (permission denied)";
         return;
-    std::ifstream file(path, std::ios::binary);
-    if (!file.is_open())
+    }
+    struct stat info {};
+    if (::fstat(file.fd, &info) != 0) {
+        problem = "cannot be read";
         return;
-    file.seekg(0, std::ios::end);
-    std::streamoff end = file.tellg();
-    file.seekg(0, std::ios::beg);
-    std::streamoff begin = file.tellg();
+    }
+    problem = typeProblem(info.st_mode);
+    if (!problem.empty())
+        return;
     // A file too big for the 32-bit size cannot be read.
-    if (end < 0 || begin < 0 || end - begin > std::numeric_limits<int32_t>::max())
+    if (info.st_size < 0 || info.st_size > std::numeric_limits<int32_t>::max()) {
+        problem = "is too big";
         return;
-    std::vector<uint8_t> content(static_cast<size_t>(end - begin));
-    if (!content.empty() &&
-        !file.read(reinterpret_cast<char*>(content.data()), static_cast<std::streamsize>(content.size())))
+    }
+    std::vector<uint8_t> content(static_cast<size_t>(info.st_size));
+    size_t done = 0;
+    while (done < content.size()) {
+        ssize_t n = ::read(file.fd, content.data() + done, content.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    if (done != content.size()) {
+        problem = "cannot be read";
         return;
+    }
     bytes = std::move(content);
     size = static_cast<int32_t>(bytes.size());
     opened = true;

@@ -4,6 +4,13 @@
 #include <string>
 #include <vector>
 
+// Why a path cannot be read as a file without opening it ("is a FIFO", "is a directory", ...);
+// empty for a regular file or a path that does not exist.
+std::string fileTypeProblem(const std::string& path);
+// The line added under a failure text to say why the file could not be read: empty when there is
+// no reason to give, otherwise a line end and "Reason : " with the reason.
+std::string reasonLine(const std::string& reason);
+
 class FileReader {
 public:
     explicit FileReader(const std::string& path);
@@ -16,6 +23,8 @@ public:
     std::string readString();
 
     bool failed() const { return error; }
+    // The reason line for a file that exists but could not be read (see reasonLine).
+    std::string reason() const { return reasonLine(problem); }
 
     std::string path;
     std::vector<uint8_t> bytes;
@@ -23,6 +32,8 @@ public:
     int32_t position = 0;
     bool opened = false;
     bool error = false;
+    // Why an existing path was not read: not a regular file, too big, a read error. Empty otherwise.
+    std::string problem;
 
 private:
     bool available(int32_t count);

@@ -1,5 +1,6 @@
 #include "base/TextUtils.h"
 
+#include <algorithm>
 #include <sstream>
 
 StringTokenizer::StringTokenizer(const std::string& text) : StringTokenizer(text, " ", false) {}
@@ -151,4 +152,27 @@ bool startsWith(const std::string& text, const std::string& prefix) {
 bool endsWith(const std::string& text, const std::string& suffix) {
     return text.size() >= suffix.size() &&
            text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+std::string clipEcho(const std::string& text) {
+    constexpr size_t limit = 200;
+    if (text.size() <= limit)
+        return text;
+    return text.substr(0, limit) + " \u2026(" + std::to_string(text.size()) + " bytes)";
+}
+
+int editDistance(const std::string& a, const std::string& b) {
+    std::vector<int> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j)
+        row[j] = static_cast<int>(j);
+    for (size_t i = 1; i <= a.size(); ++i) {
+        int diagonal = row[0];
+        row[0] = static_cast<int>(i);
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const int above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
 }

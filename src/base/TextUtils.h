@@ -43,4 +43,9 @@ std::string padLeft(std::string text, int width);
 bool startsWith(const std::string& text, const std::string& prefix);
 bool endsWith(const std::string& text, const std::string& suffix);
 std::string bytesToString(const std::vector<uint8_t>& bytes);
+// A text of the script echoed in a message: as it is up to 200 bytes, otherwise its first 200 bytes
+// and " …(N bytes)", so that a huge file does not flood the log.
+std::string clipEcho(const std::string& text);
+// The number of single-byte insertions, deletions and substitutions that turn a into b.
+int editDistance(const std::string& a, const std::string& b);
 std::vector<uint8_t> copyBytes(const std::vector<uint8_t>& bytes);

@@ -16,6 +16,7 @@
 #include "assets/DataTexturePool.h"
 #include "assets/FrameBufferObject.h"
 #include "assets/ObjectLoader.h"
+#include "assets/PngLoader.h"
 #include "assets/Shader.h"
 #include "assets/Texture.h"
 #include "base/FileReader.h"
@@ -62,6 +63,33 @@ std::string animationMissing(const std::string& directory, const std::string& fi
     return AnimationLoader::notFoundText(directory + file);
 }
 
+std::string shaderCheck(const std::string& directory, const std::string& file) {
+    FileReader reader(directory + file);
+    return reader.opened ? std::string() : shaderMissing(directory, file) + reader.reason();
+}
+
+std::string textureCheck(const std::string& directory, const std::string& file) {
+    PngImage image;
+    if (!loadPng(directory + file, image))
+        return textureMissing(directory, file) + reasonLine(fileTypeProblem(directory + file));
+    return image.decoded ? std::string() : textureMissing(directory, file);
+}
+
+std::string binaryCheck(const std::string& directory, const std::string& file) {
+    FileReader reader(directory + file);
+    return reader.opened ? std::string() : binaryMissing(directory, file) + reader.reason();
+}
+
+std::string objectCheck(const std::string& directory, const std::string& file) {
+    ObjectLoader loader(directory + file);
+    return loader.check() ? std::string() : loader.message;
+}
+
+std::string animationCheck(const std::string& directory, const std::string& file) {
+    AnimationLoader loader(directory + file);
+    return loader.load() ? std::string() : loader.message;
+}
+
 // One side of a framebuffer entry: the screen's size word or an integer.
 bool parseSide(const std::string& piece, const std::string& word, int screenSize, int& side) {
     if (piece == word) {
@@ -82,12 +110,12 @@ std::string wrongOption(const std::string& name, const std::string& piece, const
 } // namespace
 
 const ResourceBlock resourceBlocks[] = {
-    {"shaders", "shaders", shaderFiles, shaderMissing, loadShaderPhase},
-    {"framebuffers", nullptr, nullptr, nullptr, createFramebufferPhase},
-    {"graphics", "gfx", textureFiles, textureMissing, loadGraphicsPhase},
-    {"binary", "misc", plainFile, binaryMissing, loadBinaryPhase},
-    {"objects", "object", plainFile, objectMissing, loadObjectPhase},
-    {"animation", "misc", plainFile, animationMissing, loadAnimationPhase},
+    {"shaders", "shaders", shaderFiles, shaderMissing, shaderCheck, loadShaderPhase},
+    {"framebuffers", nullptr, nullptr, nullptr, nullptr, createFramebufferPhase},
+    {"graphics", "gfx", textureFiles, textureMissing, textureCheck, loadGraphicsPhase},
+    {"binary", "misc", plainFile, binaryMissing, binaryCheck, loadBinaryPhase},
+    {"objects", "object", plainFile, objectMissing, objectCheck, loadObjectPhase},
+    {"animation", "misc", plainFile, animationMissing, animationCheck, loadAnimationPhase},
 };
 
 const ResourceBlock* findResourceBlock(const std::string& block) {
@@ -121,11 +149,13 @@ bool checkResourceFiles(std::string& message) {
             continue;
         const std::string directory = paths ? paths->get(entry.pathsKey) : std::string();
         for (int i = 0; i < block->size(); ++i)
-            for (const std::string& file : entry.filesOf(block->valueAt(i)))
-                if (!FileReader(directory + file).opened) {
-                    message = entry.missingText(directory, file);
+            for (const std::string& file : entry.filesOf(block->valueAt(i))) {
+                const std::string failure = entry.checkFile(directory, file);
+                if (!failure.empty()) {
+                    message = failure;
                     return false;
                 }
+            }
     }
     return true;
 }
@@ -150,7 +180,7 @@ bool loadShaderPhase(std::string& message) {
 
         FileReader vertexFile(directory + value + ".vert");
         if (!vertexFile.opened) {
-            message = missingFileText("shaders", directory, value + ".vert");
+            message = missingFileText("shaders", directory, value + ".vert") + vertexFile.reason();
             return false;
         }
         if (!shader->compileVertexShader(bytesToString(vertexFile.bytes))) {
@@ -159,7 +189,7 @@ bool loadShaderPhase(std::string& message) {
         }
         FileReader fragmentFile(directory + value + ".frag");
         if (!fragmentFile.opened) {
-            message = missingFileText("shaders", directory, value + ".frag");
+            message = missingFileText("shaders", directory, value + ".frag") + fragmentFile.reason();
             return false;
         }
         if (!shader->compileFragmentShader(bytesToString(fragmentFile.bytes))) {
@@ -304,7 +334,8 @@ bool loadGraphicsPhase(std::string& message) {
             std::cout << "Load : " << directory << file << std::endl;
             std::unique_ptr<Texture> texture = loadTexture(directory + file, target, mipmap);
             if (!texture) {
-                message = missingFileText("graphics", directory, file);
+                message = missingFileText("graphics", directory, file) +
+                          reasonLine(fileTypeProblem(directory + file));
                 return false;
             }
             texture->file = file;
@@ -336,7 +367,8 @@ bool loadBinaryPhase(std::string& message) {
         std::cout << "Loading binary : '" << file << "'" << std::endl;
         std::unique_ptr<Binary> blob = loadBinary(file);
         if (!blob) {
-            message = missingFileText("binary", directory, block.valueAt(i));
+            message =
+                missingFileText("binary", directory, block.valueAt(i)) + reasonLine(fileTypeProblem(file));
             return false;
         }
         CurrentPools::binaries->addBinary(name, std::move(blob));

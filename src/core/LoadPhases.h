@@ -12,6 +12,9 @@ struct ResourceBlock {
     std::vector<std::string> (*filesOf)(const std::string& value);
     // The failure text when one of them cannot be opened or loaded.
     std::string (*missingText)(const std::string& directory, const std::string& file);
+    // Reads one file as the loading phase would, without GL: empty when it would load, otherwise
+    // the failure text the phase gives.
+    std::string (*checkFile)(const std::string& directory, const std::string& file);
     // The loading phase: loads the whole block into its pool; false with the message set.
     bool (*load)(std::string& message);
 };
@@ -32,5 +35,5 @@ extern const ResourceBlock resourceBlocks[6];
 std::string missingFileText(const std::string& block, const std::string& directory, const std::string& file);
 // Runs the phases in order, stopping at the first failure.
 bool loadResourceBlocks(std::string& message);
-// Checks that every file the resource blocks name can be opened, in table order.
+// Checks that every file the resource blocks name can be read and decoded, in table order.
 bool checkResourceFiles(std::string& message);

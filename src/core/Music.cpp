@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iostream>
 
+#include "base/FileReader.h"
 #include "core/ProgressBar.h"
 #include "core/Screen.h"
 #include "runtime/DemoState.h"
@@ -15,8 +16,11 @@ audio::Sound* musicSound = nullptr;
 audio::ChannelHandle musicChannel;
 bool musicLoaded = false;
 bool offline = false;
+std::string loadFailure;
 
 namespace {
+
+constexpr const char* soundFileError = "Failed to load soundfile!";
 
 void releaseAll() {
     musicSystem.reset();
@@ -35,6 +39,7 @@ std::string entry(const char* group, const char* name) {
 
 void reset() {
     releaseAll();
+    loadFailure.clear();
     offline = false;
 }
 
@@ -52,7 +57,7 @@ bool setupSound(std::string& message) {
     if (entry("sound", "play") == "1") {
         std::cout << "Play : " << path << std::endl;
         if (!loadMusic(path)) {
-            message = soundMissingText(path);
+            message = soundMissingText(path) + reasonLine(loadFailure);
             return false;
         }
     }
@@ -62,6 +67,12 @@ bool setupSound(std::string& message) {
 
 bool loadMusic(const std::string& path) {
     releaseAll();
+    // A FIFO, a folder or a device is refused before the decoder would open it.
+    loadFailure = fileTypeProblem(path);
+    if (!loadFailure.empty()) {
+        Screen::lastError() = soundFileError;
+        return false;
+    }
     audio::Result result = audio::createSystem(musicSystem);
     if (result != audio::Result::Ok) {
         std::cout << "Failed to create the FMOD System object! Error code: " << static_cast<int>(result)
@@ -80,7 +91,8 @@ bool loadMusic(const std::string& path) {
     }
     musicSystem->createSound(path, &musicSound);
     if (musicSound == nullptr) {
-        Screen::lastError() = "Failed to load soundfile!";
+        loadFailure = musicSystem->soundError();
+        Screen::lastError() = soundFileError;
         // Nothing can use the system without its sound; give the device back now.
         releaseAll();
         return false;
@@ -90,6 +102,22 @@ bool loadMusic(const std::string& path) {
                   << std::endl;
     musicLoaded = true;
     return true;
+}
+
+bool checkMusicFile(const std::string& path, std::string& message, uint32_t& lengthMs) {
+    lengthMs = 0;
+    std::string why = fileTypeProblem(path);
+    std::unique_ptr<audio::Sound> sound;
+    if (why.empty() && audio::decodeSoundFile(path, sound, &why) == audio::Result::Ok) {
+        lengthMs = sound->lengthMs();
+        return true;
+    }
+    message = soundMissingText(path) + reasonLine(why);
+    return false;
+}
+
+uint32_t musicLengthMs() {
+    return musicSound ? musicSound->lengthMs() : 0;
 }
 
 bool playMusic() {

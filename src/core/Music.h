@@ -17,6 +17,8 @@ extern bool musicLoaded;
 // Offline rendering: no device is opened and the music position follows the demo clock
 // (the ticks elapsed since the main loop began) instead of the sound card. Set before setupSound.
 extern bool offline;
+// Why the last loadMusic failed, as one short phrase; empty after a success.
+extern std::string loadFailure;
 
 void reset();
 void setOffline(bool on);
@@ -27,6 +29,11 @@ bool setupSound(std::string& message);
 // The failure text of a music file that cannot be loaded.
 std::string soundMissingText(const std::string& path);
 bool loadMusic(const std::string& path);
+// Decodes the music file as loadMusic would, without any device: false with the loader's text
+// (and its reason line) in message; lengthMs receives the music's length.
+bool checkMusicFile(const std::string& path, std::string& message, uint32_t& lengthMs);
+// The length of the loaded music in ms; 0 when none is loaded.
+uint32_t musicLengthMs();
 bool playMusic();
 bool playMusicFrom(uint32_t positionMs);
 // Stops and releases the music and the system; does nothing when no music was loaded.

@@ -1,5 +1,6 @@
 #include "core/ResourceLoader.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "assets/CurrentPools.h"
@@ -108,6 +109,8 @@ bool ResourceLoader::parseScript() {
             system->set(name, value);
     }
 
+    warnUnreadSettings();
+
     const ParameterGroupSet& system = *DemoState::shared.parameters;
     int steps = 1;
     if (system.has("objects"))
@@ -122,6 +125,35 @@ bool ResourceLoader::parseScript() {
     else
         ProgressBar::active = new ProgressBar(steps);
     return true;
+}
+
+void ResourceLoader::warnUnreadSettings() const {
+    const ParameterGroupSet* system = DemoState::shared.parameters;
+    if (!system)
+        return;
+    std::vector<std::string> known = {"paths", "system", "screen", "sound", "timeline"};
+    for (const ResourceBlock& entry : resourceBlocks)
+        known.emplace_back(entry.block);
+    for (int i = 0; i < system->size(); ++i) {
+        const std::string name = system->keyAt(i);
+        if (std::find(known.begin(), known.end(), name) != known.end())
+            continue;
+        std::string nearest = known.front();
+        for (const std::string& candidate : known)
+            if (editDistance(name, candidate) < editDistance(name, nearest))
+                nearest = candidate;
+        std::cout << "Warning : block '" << clipEcho(name) << "' is read by nothing, did you mean '"
+                  << nearest << "'?" << std::endl;
+    }
+    for (const char* blockName : {"system", "screen", "sound"}) {
+        const ParameterGroup* group = system->get(blockName);
+        const EffectDefinition* definition = parser ? parser->getDefinition(blockName) : nullptr;
+        for (int i = 0; group && definition && i < group->size(); ++i)
+            if (!definition->hasParameter(group->keyAt(i)) && !systemOverrides.count(group->keyAt(i)))
+                std::cout << "Warning : entry '" << clipEcho(group->keyAt(i)) << "' of block '" << blockName
+                          << "' is not declared in " << blockName << ".def and is read by nothing"
+                          << std::endl;
+    }
 }
 
 bool ResourceLoader::setupScreen(ScreenSettings& settings) {
@@ -198,7 +230,10 @@ bool ResourceLoader::startDemo() {
     std::cout << "[Demo Init]" << std::endl;
 
     ParameterGroup* sound = system ? system->get("sound") : nullptr;
-    if (sound && sound->get("play") == "1") {
+    const bool musicPlays = sound && sound->get("play") == "1";
+    if (!checkStartAndStop(musicPlays, Music::musicLengthMs()))
+        return false;
+    if (musicPlays) {
         bool played;
         if (start.totalMilliseconds > 0) {
             Timeline* timeline = DemoState::shared.timeline;
@@ -217,6 +252,38 @@ bool ResourceLoader::startDemo() {
         }
     }
     return true;
+}
+
+bool ResourceLoader::checkStartAndStop(bool musicPlays, uint32_t musicLengthMs) {
+    const ParameterGroupSet* system = DemoState::shared.parameters;
+    const ParameterGroup* group = system ? system->get("system") : nullptr;
+    if (!group)
+        return true;
+    const bool hasStart = group->contains("start");
+    const bool hasStop = group->contains("stop");
+    const Timestamp start(group->get("start"));
+    const Timestamp stop(group->get("stop"));
+    auto negative = [](const Timestamp& t) {
+        return t.minutes < 0 || t.seconds < 0 || t.milliseconds < 0 || t.totalMilliseconds < 0;
+    };
+    std::string why;
+    if ((hasStart && negative(start)) || (hasStop && negative(stop)))
+        why = "a time is negative";
+    else if (hasStart && hasStop && start.totalMilliseconds >= stop.totalMilliseconds)
+        why = "the start is not before the stop";
+    else if (musicPlays && start.totalMilliseconds > 0 &&
+             static_cast<uint32_t>(start.totalMilliseconds) >= musicLengthMs)
+        why = "the start lies beyond the end of the music";
+    if (why.empty())
+        return true;
+    auto shown = [group](const char* name) {
+        return group->contains(name) ? "'" + group->get(name) + "'" : std::string("not set");
+    };
+    message =
+        "Cannot start the show: " + why + "\nstart = " + shown("start") + ", stop = " + shown("stop") +
+        ", music length = " + (musicPlays ? Timestamp(musicLengthMs).format() : std::string("no music"));
+    ok = false;
+    return false;
 }
 
 void ResourceLoader::setSystemOverride(const std::string& name, const std::string& value) {
@@ -238,8 +305,14 @@ bool ResourceLoader::checkFiles() {
     if (sound && sound->get("play") == "1") {
         const ParameterGroup* paths = system->get("paths");
         const std::string path = (paths ? paths->get("sound") : std::string()) + sound->get("file");
-        if (!FileReader(path).opened)
-            return fail(Music::soundMissingText(path));
+        std::string text;
+        uint32_t lengthMs = 0;
+        if (!Music::checkMusicFile(path, text, lengthMs))
+            return fail(text);
+        if (!checkStartAndStop(true, lengthMs))
+            return false;
+    } else if (!checkStartAndStop(false, 0)) {
+        return false;
     }
     std::cout << "All files found" << std::endl;
     return true;

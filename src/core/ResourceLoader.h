@@ -1,5 +1,6 @@
 #pragma once
 // Carries out the start-up steps that turn a demo script into a playable demo, and the tear-down.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,6 +29,9 @@ public:
     bool createEffectObjects();
     bool parseTimeline();
     bool startDemo();
+    // The script's start and stop against each other and the music's length (when music plays):
+    // false with the message set when the show could not start.
+    bool checkStartAndStop(bool musicPlays, uint32_t musicLengthMs);
     // The --check step: every file that the resource blocks and the "sound" block name must open.
     bool checkFiles();
     // Values that replace the "system" block's entries once the script is parsed (--start, --stop).
@@ -36,6 +40,9 @@ public:
     void deletePools();
 
     std::string getMessage() const { return message; }
+    // Warns about settings nothing reads: blocks no loader knows (with the nearest known name) and
+    // entries of "system", "screen" and "sound" that their definition file does not declare.
+    void warnUnreadSettings() const;
     // The class names of the effect template pool, in its order (what a script may name).
     static std::vector<std::string> templateNames();
     bool ok = true;

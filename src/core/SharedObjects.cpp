@@ -19,6 +19,7 @@ Timestamp VRLShowcore::stopTime;
 bool VRLShowcore::cameraActive = false;
 TickSource VRLShowcore::tickSource = nullptr;
 FrameHook VRLShowcore::frameHook = nullptr;
+volatile std::sig_atomic_t VRLShowcore::stopSignal = 0;
 
 float VRLShowcore::defaultAmbient[4] = {0.75f, 0.75f, 0.75f, 1.0f};
 float VRLShowcore::defaultDiffuse[4] = {0.75f, 0.75f, 0.75f, 1.0f};
@@ -31,6 +32,7 @@ void VRLShowcore::resetOwnState() {
     cameraActive = false;
     tickSource = nullptr;
     frameHook = nullptr;
+    stopSignal = 0;
     const float ambient[4] = {0.75f, 0.75f, 0.75f, 1.0f};
     const float position[4] = {0.0f, 0.0f, 2.0f, 1.0f};
     for (int i = 0; i < 4; ++i) {

@@ -38,10 +38,22 @@ void VRLShowcore::installHooks() {
     setGLErrorReport([] { return action ? action->toString() : std::string(); });
 }
 
+const char* VRLShowcore::stopSignalName() {
+    return stopSignal == SIGTERM ? "SIGTERM" : "SIGINT";
+}
+
+bool VRLShowcore::interrupted() {
+    if (stopSignal == 0)
+        return false;
+    failed = true;
+    message = std::string("Loading stopped by ") + stopSignalName();
+    return true;
+}
+
 void VRLShowcore::init(ScreenSettings& settings) {
-    if (failed)
+    if (failed || interrupted())
         return;
-    if (!phase(loader->parseScript()))
+    if (!phase(loader->parseScript()) || interrupted())
         return;
     if (!loader->setupScreen(settings)) {
         failed = true;
@@ -61,19 +73,20 @@ void VRLShowcore::init(ScreenSettings& settings) {
         failed = true;
         return;
     }
-    if (!phase(loader->loadResources()))
+    if (interrupted() || !phase(loader->loadResources()) || interrupted())
         return;
-    if (!phase(loader->setupSound()))
+    if (!phase(loader->setupSound()) || interrupted())
         return;
-    if (!phase(loader->createEffectObjects()))
+    if (!phase(loader->createEffectObjects()) || interrupted())
         return;
-    phase(loader->parseTimeline());
+    if (phase(loader->parseTimeline()))
+        interrupted();
 }
 
 void VRLShowcore::check() {
-    if (failed)
+    if (failed || interrupted())
         return;
-    if (phase(loader->parseScript()) && phase(loader->checkFiles()))
+    if (phase(loader->parseScript()) && !interrupted() && phase(loader->checkFiles()) && !interrupted())
         phase(loader->parseTimeline());
 }
 
@@ -111,7 +124,9 @@ void VRLShowcore::load() {
     // Off before the start position replays its events, so that a camera flight started before
     // the start position keeps flying.
     cameraActive = false;
-    loader->startDemo();
+    // A show that cannot start as asked is a failed start-up, reported at shutdown.
+    if (!interrupted())
+        phase(loader->startDemo());
 }
 
 void VRLShowcore::run() {
@@ -136,6 +151,9 @@ void VRLShowcore::run() {
 
     while (!quitRequested)
         runFrame();
+    if (stopSignal != 0)
+        std::cout << "Stopped by " << stopSignalName() << " at " << Timestamp(demoTime()).format()
+                  << std::endl;
 
     std::cout << "Duration : " << Timestamp(demoTime()).format() << std::endl;
     std::cout << "FPS = " << framesPerSecond() << std::endl;
@@ -153,6 +171,9 @@ void VRLShowcore::runFrame() {
     glLoadIdentity();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     pollEvents();
+    // SIGINT and SIGTERM end the show as Escape does: this frame is still finished and shown.
+    if (stopSignal != 0)
+        quitRequested = true;
     if (timeline)
         timeline->update();
     if (cameraActive)

@@ -1,6 +1,7 @@
 #pragma once
 // The demo system: runs the start-up phases, owns the demo clock and the main loop,
 // and reports and releases everything at shutdown.
+#include <csignal>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -72,6 +73,11 @@ public:
     static bool cameraActive;
     static TickSource tickSource;
     static FrameHook frameHook;
+    // The number of a SIGINT or SIGTERM that asked the show to end, 0 while none did. The signal
+    // handler only stores it; the main loop and the start-up read it.
+    static volatile std::sig_atomic_t stopSignal;
+    // "SIGINT" or "SIGTERM" for the stored signal.
+    static const char* stopSignalName();
 
     // Light 0 as applyDefaultLight sets it.
     static float defaultAmbient[4];
@@ -85,6 +91,8 @@ public:
 private:
     // Takes over the loader's message after a phase and records its outcome.
     bool phase(bool result);
+    // At a phase boundary: when a stop signal came, ends the start-up with a message.
+    bool interrupted();
     void showError(const std::string& text);
     void pollEvents();
     void runFrame();

@@ -15,7 +15,7 @@ const char* const effectSetName = "effect_parameters";
 
 std::string bracketError(const std::string& blockName) {
     return "Error parsing demoscript!\n" + std::string("Block have mismatching brackets\n") + "Block : '" +
-           blockName + "'\n";
+           clipEcho(blockName) + "'\n";
 }
 
 } // namespace
@@ -24,7 +24,7 @@ DemoScriptParser::DemoScriptParser(const std::string& fileName) : scriptFileName
     FileReader reader(fileName);
     if (!reader.opened) {
         ok = false;
-        errorText = "DemoScriptParser : '" + fileName + "' not found!";
+        errorText = "DemoScriptParser : '" + fileName + "' not found!" + reader.reason();
         return;
     }
     scriptText = cleanScript(bytesToString(reader.bytes));
@@ -113,7 +113,7 @@ void DemoScriptParser::parse() {
     header += tokens.nextToken();
     if (header != "{VRLDS1}") {
         fail("Error while parsing demoscript!\n" + std::string("Invalid Script Header\n") + "Header : '" +
-             header + "'\n");
+             clipEcho(header) + "'\n");
         return;
     }
 
@@ -172,18 +172,19 @@ bool DemoScriptParser::parseBlock(const std::string& blockName, const std::strin
         std::string value = trim(pieces.nextToken());
         // Messages are built only on failure: this loop runs once per statement of the script.
         auto where = [&] {
-            return "Error while parsing demoscript!\n" + std::string("Block : '") + blockName + "'\n" +
-                   "Error: Parameter '" + name + "' ";
+            return "Error while parsing demoscript!\n" + std::string("Block : '") + clipEcho(blockName) +
+                   "'\n" + "Error: Parameter '" + clipEcho(name) + "' ";
         };
         if (StringTokenizer(name, " \n\t\r").countTokens() != 1)
             return fail(where() + "is not a single word.\n" +
                         "Probable cause: Semocolon forgotten or misplaced");
         if (count > 2)
-            return fail(where() + "have too many tokens.\n" + "Value : '" + value + "'\n" +
+            return fail(where() + "have too many tokens.\n" + "Value : '" + clipEcho(value) + "'\n" +
                         "Probable cause: Semocolon forgotten or misplaced");
         if (count != 2)
             return fail(where() + "dont seem to have a value\n" +
-                        "Probable cause: Semocolon misplaced or no assigned value ('" + name + " = ;')");
+                        "Probable cause: Semocolon misplaced or no assigned value ('" + clipEcho(name) +
+                        " = ;')");
         group->set(name, value);
     }
 

@@ -13,7 +13,7 @@ void EffectDefinitionParser::fail(const std::string& errorMessage) {
 std::unique_ptr<EffectDefinition> EffectDefinitionParser::parse() {
     FileReader reader(fileName);
     if (!reader.opened) {
-        fail("EffectDefinitionParser : '" + fileName + "' not found!");
+        fail("EffectDefinitionParser : '" + fileName + "' not found!" + reader.reason());
         return nullptr;
     }
     return parseText(bytesToString(reader.bytes));

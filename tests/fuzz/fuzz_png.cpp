@@ -15,8 +15,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PngImage image;
-    // A small pixel budget keeps one input from taking the fuzzer's memory.
-    const bool decoded = decodePng(data, size, image, 1 << 20);
+    // The decoder's own limits: the data must be able to hold the claimed rows, so an input of a few
+    // kilobytes cannot claim gigabytes, and no image passes the decoded-size cap.
+    const bool decoded = decodePng(data, size, image);
     if (decoded != image.decoded)
         std::abort();
     if (decoded) {

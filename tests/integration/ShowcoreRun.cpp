@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,6 +29,9 @@ void DemoFolder::writeScript(const std::string& name, const std::string& text) c
 pid_t DemoFolder::spawn(const std::vector<std::string>& args, const fs::path& log) const {
     pid_t child = ::fork();
     if (child == 0) {
+        // A process group of its own, as a shell gives a job: a signal to the group reaches
+        // showcore and whatever it started in that group, never the test runner.
+        ::setpgid(0, 0);
         if (::chdir(temp.path.c_str()) != 0)
             ::_exit(126);
         int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -44,6 +48,9 @@ pid_t DemoFolder::spawn(const std::vector<std::string>& args, const fs::path& lo
         ::execv(SHOWCORE_BINARY, argv.data());
         ::_exit(127);
     }
+    // Also set here, so that the group exists before the parent can signal it.
+    if (child > 0)
+        ::setpgid(child, child);
     return child;
 }
 
@@ -60,15 +67,8 @@ std::string readLog(const fs::path& log) {
 
 } // namespace
 
-RunResult DemoFolder::run(const std::vector<std::string>& args) const {
-    RunResult result;
-    fs::path log = temp.path / "run.log";
-    pid_t child = spawn(args, log);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    result.exitCode = exitCodeOf(status);
-    result.out = readLog(log);
-    return result;
+RunResult DemoFolder::run(const std::vector<std::string>& args, int limitMs) const {
+    return start(args)->wait(limitMs);
 }
 
 std::unique_ptr<RunningShowcore> DemoFolder::start(const std::vector<std::string>& args) const {
@@ -87,15 +87,19 @@ RunResult RunningShowcore::wait(int limitMs) {
     RunResult result;
     int status = 0;
     pid_t done = 0;
-    for (int waited = 0; pid > 0 && (done = ::waitpid(pid, &status, WNOHANG)) == 0 && waited < limitMs;
+    struct rusage usage {};
+    for (int waited = 0; pid > 0 && (done = ::wait4(pid, &status, WNOHANG, &usage)) == 0 && waited < limitMs;
          waited += 10)
         ::usleep(10000);
     if (pid > 0 && done == 0) {
+        result.timedOut = true;
         ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
+        ::wait4(pid, &status, 0, &usage);
     }
-    if (pid > 0)
+    if (pid > 0) {
         result.exitCode = exitCodeOf(status);
+        result.peakRssKb = usage.ru_maxrss;
+    }
     pid = -1;
     result.out = readLog(log);
     return result;
@@ -103,6 +107,20 @@ RunResult RunningShowcore::wait(int limitMs) {
 
 std::string RunningShowcore::output() const {
     return readLog(log);
+}
+
+bool RunningShowcore::waitForOutput(const std::string& text, int limitMs) const {
+    for (int waited = 0; waited < limitMs; waited += 10) {
+        if (output().find(text) != std::string::npos)
+            return true;
+        ::usleep(10000);
+    }
+    return output().find(text) != std::string::npos;
+}
+
+void RunningShowcore::signal(int number, bool toGroup) const {
+    if (pid > 0)
+        ::kill(toGroup ? -pid : pid, number);
 }
 
 size_t findFrom(const std::string& text, const std::string& needle, size_t from) {

@@ -12,8 +12,13 @@
 
 struct RunResult {
     int exitCode = -1;
-    std::string out; // standard output and standard error, interleaved as written
+    std::string out;    // standard output and standard error, interleaved as written
+    long peakRssKb = 0; // the child's peak resident memory, from its resource usage
+    bool timedOut = false;
 };
+
+// Long enough for any run of the tests on a slow machine; a hang then fails one test, not the suite.
+constexpr int kRunLimitMs = 120000;
 
 // A showcore started by DemoFolder::start that the test drives while it runs.
 class RunningShowcore {
@@ -27,6 +32,10 @@ public:
     RunResult wait(int limitMs);
     // What it has written so far.
     std::string output() const;
+    // Waits at most `limitMs` until the output holds `text`; false when it never did.
+    bool waitForOutput(const std::string& text, int limitMs) const;
+    // Sends a signal to the process, or to its whole process group (as a terminal's Ctrl-C does).
+    void signal(int number, bool toGroup) const;
 
 private:
     pid_t pid;
@@ -44,7 +53,8 @@ public:
     void write(const std::string& relative, const std::string& text) const;
     // A script under resources/scripts/; "@DEFS@" is replaced by the shipped definition folder.
     void writeScript(const std::string& name, const std::string& text) const;
-    RunResult run(const std::vector<std::string>& args) const;
+    // Runs showcore to its end; after `limitMs` it is killed and the result says it timed out.
+    RunResult run(const std::vector<std::string>& args, int limitMs = kRunLimitMs) const;
     // Starts showcore in the folder without waiting for it.
     std::unique_ptr<RunningShowcore> start(const std::vector<std::string>& args) const;
 

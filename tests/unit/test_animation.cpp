@@ -100,8 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "VRLANI1\nn 1\np 1 1 1\nr 2 2\np 9 9 9\nr 9 9\n",
                  1,
                  {1, 1, 1, 2, 2}},
-        TextCase{"ZeroCount", "VRLANI1\nn 0\n", 0, {}}, TextCase{"NegativeCount", "VRLANI1\nn -4\n", 0, {}},
-        TextCase{"NoCountLine", "VRLANI1\n", 0, {}}),
+        TextCase{"ZeroCount", "VRLANI1\nn 0\n", 0, {}}, TextCase{"NoCountLine", "VRLANI1\n", 0, {}}),
     [](const auto& info) { return std::string(info.param.title); });
 
 struct FailureCase {
@@ -124,6 +123,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailureCase{"WrongMagic", "VRLANI2\nn 0\n",
                     "Error while loading animation data\nFile : 'misc/path.ani' have invalid header\n"},
+        FailureCase{"NegativeCount", "VRLANI1\nn -5\n",
+                    "Error while loading animation data\nFile : 'misc/path.ani' declares a negative keyframe "
+                    "count (-5)\n"},
         FailureCase{"EmptyFile", "",
                     "Error while loading animation data\nFile : 'misc/path.ani' have invalid header\n"},
         FailureCase{

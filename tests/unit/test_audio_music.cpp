@@ -83,6 +83,7 @@ struct BadMusicCase {
     const char* label;
     const char* file; // written empty, as text, or not at all
     const char* contents;
+    const char* reason; // the third line of the message
 };
 
 class MusicLoadFailure : public MusicTest, public ::testing::WithParamInterface<BadMusicCase> {};
@@ -97,7 +98,7 @@ TEST_P(MusicLoadFailure, StopsWithTheFileLine) {
 
     EXPECT_FALSE(setup());
     EXPECT_EQ(log, "[Setting up sound]\nPlay : " + path + "\n");
-    EXPECT_EQ(message, "Failed to load sound!\nFile : '" + path + "'");
+    EXPECT_EQ(message, "Failed to load sound!\nFile : '" + path + "'\nReason : " + c.reason);
     EXPECT_EQ(Screen::lastError(), "Failed to load soundfile!");
     EXPECT_FALSE(Music::musicLoaded);
     EXPECT_EQ(Music::musicSystem, nullptr);
@@ -106,11 +107,13 @@ TEST_P(MusicLoadFailure, StopsWithTheFileLine) {
     EXPECT_FALSE(Music::playMusicFrom(1000));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, MusicLoadFailure,
-    ::testing::Values(BadMusicCase{"Missing", "missing.ogg", nullptr}, BadMusicCase{"Empty", "empty.ogg", ""},
-                      BadMusicCase{"NotAudio", "notes.ogg", "{VRLDS1}\nsound { play = 1; }\n"}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Files, MusicLoadFailure,
+                         ::testing::Values(BadMusicCase{"Missing", "missing.ogg", nullptr, "not found"},
+                                           BadMusicCase{"Empty", "empty.ogg", "", "empty file"},
+                                           BadMusicCase{"NotAudio", "notes.ogg",
+                                                        "{VRLDS1}\nsound { play = 1; }\n",
+                                                        "not an audio file"}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(MusicTest, PlayOneLoadsTheMusic) {
     useSound("music.wav", "1");

@@ -1,0 +1,400 @@
+// Bad files and bad command lines through the real binary: each is refused with its exit status and
+// a line saying why, never a hang (a time limit turns one into a failure), and --check catches what a
+// run would fail on. SIGINT ends a capture with a playable file.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/ParamNames.h"
+
+#include "ShowcoreRun.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A script whose files live in small folders of the scratch demo; @BLOCKS@ takes the case's blocks.
+const std::string kScript = R"({VRLDS1}
+paths {
+    definition = @DEFS@;
+    gfx = gfx/;
+    misc = misc/;
+    object = objects/;
+    sound = sound/;
+}
+@BLOCKS@
+fade*FadeEffect {
+    label = test;
+}
+timeline {
+    fade.start(00:00:000, 10);
+}
+)";
+
+std::string scriptWith(const std::string& blocks) {
+    std::string text = kScript;
+    text.replace(text.find("@BLOCKS@"), 8, blocks);
+    return text;
+}
+
+std::string le32(uint32_t v) {
+    return std::string{static_cast<char>(v & 0xff), static_cast<char>((v >> 8) & 0xff),
+                       static_cast<char>((v >> 16) & 0xff), static_cast<char>((v >> 24) & 0xff)};
+}
+
+std::string be32(uint32_t v) {
+    return std::string{static_cast<char>((v >> 24) & 0xff), static_cast<char>((v >> 16) & 0xff),
+                       static_cast<char>((v >> 8) & 0xff), static_cast<char>(v & 0xff)};
+}
+
+// A 16-bit mono PCM WAV at 8000 Hz whose header claims `frames` frames but holds `written`.
+std::string wav(uint32_t frames, uint32_t written) {
+    const uint32_t dataBytes = frames * 2;
+    std::string out = "RIFF" + le32(36 + dataBytes) + "WAVEfmt " + le32(16) +
+                      std::string("\x01\x00\x01\x00", 4) + le32(8000) + le32(16000) +
+                      std::string("\x02\x00\x10\x00", 4) + "data" + le32(dataBytes);
+    for (uint32_t i = 0; i < written; ++i)
+        out += (i / 20) % 2 ? std::string("\x00\x10", 2) : std::string("\x00\xf0", 2);
+    return out;
+}
+
+uint32_t crc32Of(const std::string& bytes) {
+    uint32_t crc = 0xffffffffu;
+    for (unsigned char byte : bytes) {
+        crc ^= byte;
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+std::string pngChunk(const std::string& type, const std::string& data) {
+    return be32(static_cast<uint32_t>(data.size())) + type + data + be32(crc32Of(type + data));
+}
+
+// A PNG whose header claims width x height RGB pixels, followed by `dataBytes` of image data.
+std::string pngClaiming(uint32_t width, uint32_t height, size_t dataBytes) {
+    const std::string header = be32(width) + be32(height) + std::string("\x08\x02\x00\x00\x00", 5);
+    // A stored (uncompressed) deflate block of zeros: valid data, far too little of it.
+    std::string deflate = std::string("\x78\x01", 2);
+    const uint16_t n = static_cast<uint16_t>(dataBytes);
+    deflate += std::string{'\x00', static_cast<char>(n & 0xff), static_cast<char>(n >> 8),
+                           static_cast<char>(~n & 0xff), static_cast<char>((~n >> 8) & 0xff)};
+    deflate += std::string(dataBytes, '\0');
+    return std::string("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", deflate) +
+           pngChunk("IEND", "");
+}
+
+// An object file that promises one mesh with 100 vertices and ends after its vertex count.
+std::string truncatedObject() {
+    std::string out = le32(1) + std::string("box\0", 4) + le32(0);
+    for (int i = 0; i < 9; ++i)
+        out += le32(0);
+    return out + le32(100) + std::string("\x03\x00\x00", 3);
+}
+
+struct HostileCase {
+    const char* name;
+    std::string blocks;                          // script blocks of the case
+    std::function<void(const DemoFolder&)> make; // files of the case; may be empty
+    std::vector<std::string> args;               // after the script name
+    int exitCode;
+    std::string expected; // the log must hold this
+    long maxRssMb;        // 0: not measured
+};
+
+void PrintTo(const HostileCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const std::vector<std::string> kCheck = {"--check"};
+const std::vector<std::string> kRun = {"--window=64x36"};
+
+std::string soundBlock(const std::string& file) {
+    return "sound {\n    file = " + file + ";\n    play = 1;\n}\n";
+}
+
+void makeFifo(const DemoFolder& folder) {
+    fs::create_directories(folder.root() / "sound");
+    ASSERT_EQ(::mkfifo((folder.root() / "sound" / "pipe.wav").c_str(), 0644), 0);
+}
+
+void makeTextPng(const DemoFolder& folder) {
+    folder.write("gfx/logo.png", "this is a text file, not a picture\n");
+}
+
+void makeBomb(const DemoFolder& folder) {
+    folder.write("gfx/bomb.png", pngClaiming(16384, 16384, 20000));
+}
+
+void makeThinData(const DemoFolder& folder) {
+    // 4096 x 4096 stays under the size cap; 1000 bytes of data cannot hold its 48 MiB of rows.
+    folder.write("gfx/thin.png", pngClaiming(4096, 4096, 1000));
+}
+
+void makeObject(const DemoFolder& folder) {
+    folder.write("objects/box.obj", truncatedObject());
+}
+
+void makeShortAnimation(const DemoFolder& folder) {
+    folder.write("misc/path.ani", "VRLANI1\nn 3\np 1 2 3\nr 0 0\n");
+}
+
+void makeNegativeAnimation(const DemoFolder& folder) {
+    folder.write("misc/path.ani", "VRLANI1\nn -5\n");
+}
+
+void makeCutMusic(const DemoFolder& folder) {
+    folder.write("sound/cut.wav", wav(8000, 400));
+}
+
+void makeTextMusic(const DemoFolder& folder) {
+    folder.write("sound/notes.wav", "la la la, this is not audio at all\n");
+}
+
+void makeMusic(const DemoFolder& folder) {
+    folder.write("sound/one.wav", wav(8000, 8000)); // one second
+}
+
+void makeScriptFolder(const DemoFolder& folder) {
+    fs::create_directories(folder.root() / "resources" / "scripts" / "folder");
+}
+
+const std::string kFifoText = "Failed to load sound!\nFile : 'sound/pipe.wav'\nReason : is a FIFO";
+const std::string kTextPng = "ResourceLoader:\nMessage :\nFailed to load texture!\nFile : 'gfx/logo.png'\n";
+const std::string kObjectText = "Message :\nObject 'objects/box.obj' ";
+const std::string kShortAnimation =
+    "Error while loading animation data\nFile : 'misc/path.ani' declares 3 keyframes but holds only 1\n";
+const std::string kNegativeAnimation =
+    "Error while loading animation data\nFile : 'misc/path.ani' declares a negative keyframe count (-5)\n";
+const std::string kCutMusic = "Failed to load sound!\nFile : 'sound/cut.wav'\nReason : truncated\n";
+const std::string kTextMusic =
+    "Failed to load sound!\nFile : 'sound/notes.wav'\nReason : not an audio file\n";
+const std::string kBeyondMusic =
+    "Cannot start the show: the start lies beyond the end of the music\n"
+    "start = '99:59:999', stop = not set, music length = (0000001000)-[00:01:000]";
+const std::string kStartAfterStop =
+    "Cannot start the show: the start is not before the stop\nstart = '00:02:000', stop = '00:01:000'";
+
+std::vector<HostileCase> hostileCases() {
+    const std::string graphics = "graphics {\n    logo = logo.png;\n}\n";
+    const std::string objects = "objects {\n    box = box.obj;\n}\n";
+    const std::string animation = "animation {\n    path = path.ani;\n}\n";
+    const std::string startAfterStop = "system {\n    start = 00:02:000;\n    stop = 00:01:000;\n}\n";
+    return {
+        {"fifo_music_check", soundBlock("pipe.wav"), makeFifo, kCheck, 1, kFifoText, 0},
+        {"fifo_music_run", soundBlock("pipe.wav"), makeFifo, kRun, 1, kFifoText, 0},
+        {"text_named_png_check", graphics, makeTextPng, kCheck, 1, kTextPng, 0},
+        {"text_named_png_run", graphics, makeTextPng, kRun, 1, kTextPng, 0},
+        {"truncated_object_check", objects, makeObject, kCheck, 1, kObjectText, 0},
+        {"truncated_object_run", objects, makeObject, kRun, 1, kObjectText, 0},
+        {"short_animation_check", animation, makeShortAnimation, kCheck, 1, kShortAnimation, 0},
+        {"short_animation_run", animation, makeShortAnimation, kRun, 1, kShortAnimation, 0},
+        {"negative_keyframes_check", animation, makeNegativeAnimation, kCheck, 1, kNegativeAnimation, 0},
+        {"truncated_music_check", soundBlock("cut.wav"), makeCutMusic, kCheck, 1, kCutMusic, 0},
+        {"truncated_music_run", soundBlock("cut.wav"), makeCutMusic, kRun, 1, kCutMusic, 0},
+        {"text_as_music_check", soundBlock("notes.wav"), makeTextMusic, kCheck, 1, kTextMusic, 0},
+        {"text_as_music_run", soundBlock("notes.wav"), makeTextMusic, kRun, 1, kTextMusic, 0},
+        {"png_size_bomb_check", "graphics {\n    bomb = bomb.png;\n}\n", makeBomb, kCheck, 1,
+         "Failed to load texture!\nFile : 'gfx/bomb.png'", 100},
+        {"png_rows_beyond_data_check", "graphics {\n    thin = thin.png;\n}\n", makeThinData, kCheck, 1,
+         "LibPNG: image data too small for the size in its header in gfx/thin.png", 100},
+        {"start_beyond_music_run",
+         soundBlock("one.wav"),
+         makeMusic,
+         {"--window=64x36", "--start=99:59:999"},
+         1,
+         kBeyondMusic,
+         0},
+        {"start_beyond_music_check",
+         soundBlock("one.wav"),
+         makeMusic,
+         {"--check", "--start=99:59:999"},
+         1,
+         kBeyondMusic,
+         0},
+        {"script_start_after_stop_run", startAfterStop, nullptr, kRun, 1, kStartAfterStop, 0},
+        {"start_after_stop_option",
+         "",
+         nullptr,
+         {"--check", "--start=01:00:000", "--stop=00:10:000"},
+         2,
+         "showcore: the start 01:00:000 is not before the stop 00:10:000\n",
+         0},
+        {"negative_stop_option",
+         "",
+         nullptr,
+         {"--check", "--stop=00:00:-01"},
+         2,
+         "showcore: cannot read the time '00:00:-01' of --stop (expected mm:ss:mmm, not negative)\n",
+         0},
+        {"misspelt_block_warns", "sytem {\n    stop = 00:01:000;\n}\n", nullptr, kCheck, 0,
+         "Warning : block 'sytem' is read by nothing, did you mean 'system'?\n", 0},
+        {"undeclared_screen_entry_warns", "screen {\n    widht = 640;\n}\n", nullptr, kCheck, 0,
+         "Warning : entry 'widht' of block 'screen' is not declared in screen.def and is read by nothing\n",
+         0},
+        {"fps_beyond_its_digits",
+         "",
+         nullptr,
+         {"--fps=10000"},
+         2,
+         "of --fps (expected a whole number from 1 to 9999)",
+         0},
+        {"window_beyond_its_digits",
+         "",
+         nullptr,
+         {"--window=123456x10"},
+         2,
+         "(expected WxH, e.g. 1280x720, each side a whole number from 1 to 99999)",
+         0},
+    };
+}
+
+class HostileInput : public ::testing::TestWithParam<HostileCase> {};
+
+TEST_P(HostileInput, RefusedWithItsStatusAndReason) {
+    const HostileCase& c = GetParam();
+    DemoFolder folder;
+    folder.writeScript("demo.txt", scriptWith(c.blocks));
+    if (c.make)
+        c.make(folder);
+    std::vector<std::string> args = {"demo.txt"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    RunResult run = folder.run(args);
+    ASSERT_FALSE(run.timedOut) << "hung; output so far:\n" << run.out;
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.out;
+    EXPECT_NE(run.out.find(c.expected), std::string::npos) << "missing: " << c.expected << "\n---\n"
+                                                           << run.out;
+    if (c.maxRssMb > 0) {
+        EXPECT_LT(run.peakRssKb, c.maxRssMb * 1024) << "peak resident memory in KiB";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HostileInput, ::testing::ValuesIn(hostileCases()),
+                         [](const ::testing::TestParamInfo<HostileCase>& info) {
+                             return caseName(info.index, info.param.name);
+                         });
+
+// Cases that need more than one line of the log.
+
+TEST(HostileInputMore, ScriptThatIsAFolderSaysSo) {
+    for (const char* mode : {"--check", "--window=64x36"}) {
+        DemoFolder folder;
+        makeScriptFolder(folder);
+        RunResult run = folder.run({"folder", mode});
+        ASSERT_FALSE(run.timedOut) << run.out;
+        EXPECT_EQ(run.exitCode, 1) << mode << "\n" << run.out;
+        EXPECT_NE(
+            run.out.find("DemoScriptParser : 'resources/scripts/folder' not found!\nReason : is a directory"),
+            std::string::npos)
+            << mode << "\n"
+            << run.out;
+    }
+}
+
+TEST(HostileInputMore, HugeHeaderIsClippedInTheLog) {
+    DemoFolder folder;
+    const std::string junk(100000, 'x');
+    folder.writeScript("demo.txt", junk);
+    RunResult run = folder.run({"demo.txt", "--check"});
+    ASSERT_FALSE(run.timedOut) << run.out.substr(0, 2000);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.out.find("Header : '" + std::string(200, 'x') + " \u2026(100000 bytes)'\n"),
+              std::string::npos)
+        << run.out.substr(0, 2000);
+    EXPECT_LT(run.out.size(), 20000u) << "the log echoes the whole file";
+}
+
+TEST(HostileInputMore, CaptureTargetIsCheckedBeforeLoading) {
+    DemoFolder folder;
+    folder.writeScript("demo.txt", scriptWith(""));
+    RunResult run = folder.run({"demo.txt", "--capture=no/such/folder/out.mp4"});
+    ASSERT_FALSE(run.timedOut) << run.out;
+    EXPECT_EQ(run.exitCode, 1) << run.out;
+    EXPECT_NE(run.out.find("showcore: cannot create the video file 'no/such/folder/out.mp4'"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("[Parsing demoscript]"), std::string::npos) << "loaded before checking:\n"
+                                                                       << run.out;
+}
+
+TEST(HostileInputMore, MisspeltBlockIsWarnedOnceInARun) {
+    DemoFolder folder;
+    folder.writeScript("demo.txt",
+                       scriptWith("sytem {\n    stop = 00:00:100;\n}\nsystem {\n    stop = 00:00:100;\n}\n"));
+    RunResult run = folder.run({"demo.txt", "--window=64x36"});
+    ASSERT_FALSE(run.timedOut) << run.out;
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    const std::string warning = "did you mean 'system'?";
+    const size_t first = run.out.find(warning);
+    ASSERT_NE(first, std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find(warning, first + 1), std::string::npos) << run.out;
+}
+
+// ffprobe's reading of a media file's duration in seconds; negative when it cannot read one.
+double probedDuration(const fs::path& file) {
+    const std::string command =
+        "ffprobe -v error -show_entries format=duration -of csv=p=0 '" + file.string() + "' 2>/dev/null";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
+    if (!pipe)
+        return -1.0;
+    char line[128] = {0};
+    if (!std::fgets(line, sizeof line, pipe.get()))
+        return -1.0;
+    char* end = nullptr;
+    const double seconds = std::strtod(line, &end);
+    return end == line ? -1.0 : seconds;
+}
+
+struct SignalCase {
+    const char* name;
+    int signal;
+    bool toGroup;
+    int exitCode;
+    const char* stopped;
+};
+
+class CaptureSignal : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(CaptureSignal, KeepsAPlayableVideo) {
+    const SignalCase& c = GetParam();
+    DemoFolder folder;
+    folder.writeScript("demo.txt",
+                       scriptWith(soundBlock("one.wav") + "system {\n    stop = 20:00:000;\n}\n"));
+    makeMusic(folder);
+    auto show = folder.start({"demo.txt", "--capture=out.mp4", "--window=64x36", "--fps=10"});
+    ASSERT_TRUE(show->waitForOutput("[Demo Init]", kRunLimitMs)) << show->output();
+    show->signal(c.signal, c.toGroup);
+    RunResult run = show->wait(kRunLimitMs);
+    ASSERT_FALSE(run.timedOut) << run.out;
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.out;
+    EXPECT_TRUE(
+        appearsInOrder(run.out, {c.stopped, "[Shutting Down]", "[Application End]", "Capture stopped by"}))
+        << run.out;
+    const size_t at = run.out.find("Captured ");
+    ASSERT_NE(at, std::string::npos) << run.out;
+    const int frames = std::atoi(run.out.c_str() + at + 9);
+    EXPECT_GT(frames, 0) << run.out;
+    const double seconds = probedDuration(folder.root() / "out.mp4");
+    EXPECT_GT(seconds, 0.0) << "not a playable file\n" << run.out;
+    // The file holds the frames rendered so far, not the whole span of the music written up front.
+    EXPECT_LT(seconds, frames / 10.0 + 1.0) << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, CaptureSignal,
+    ::testing::Values(SignalCase{"sigint_to_process", SIGINT, false, 130, "Stopped by SIGINT at"},
+                      SignalCase{"sigint_to_group", SIGINT, true, 130, "Stopped by SIGINT at"},
+                      SignalCase{"sigterm_to_process", SIGTERM, false, 143, "Stopped by SIGTERM at"}),
+    [](const ::testing::TestParamInfo<SignalCase>& info) { return caseName(info.index, info.param.name); });
+
+} // namespace

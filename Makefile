@@ -12,7 +12,7 @@ WERROR ?= OFF
 XVFB = xvfb-run -a -s "-screen 0 1920x1080x24"
 TEST_ENV = env LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy
 
-.PHONY: all deps build test test-sanitize fuzz demo bench format format-check clean
+.PHONY: all deps build test test-sanitize fuzz demo bench bench-show stills scan format format-check clean
 
 all: build
 
@@ -61,6 +61,22 @@ bench: build
 	    [ -x "$$b" ] || continue; \
 	    $(TEST_ENV) $(XVFB) $$b || { echo "bench: $$b failed"; status=1; }; \
 	done; exit $$status
+
+# Each scene of the show timed live at 1280x720 (see docs/show.md); RUNS=3 by default.
+RUNS ?= 3
+bench-show: build
+	WHOLE=1 SHOWCORE=$(BUILD)/showcore bash bench/show_scenes.sh $(RUNS)
+
+# The contact sheet docs/show.png: one labelled still per scene of docs/show-scenes.txt.
+stills: build
+	bash scripts/stills.sh $(BUILD) out/stills
+
+# The whole show captured at 4 frames/s and scanned for black or flat frames outside the
+# fades docs/show-scenes.txt plans.
+scan: build
+	rm -rf out/scan && mkdir -p out
+	$(TEST_ENV) $(XVFB) ./$(BUILD)/showcore --window=1280x720 --capture=out/scan --fps=4 > out/scan.log
+	./$(BUILD)/scan_frames docs/show-scenes.txt out/scan --fps=4
 
 SOURCES = $(shell git ls-files '*.cpp' '*.h')
 format:

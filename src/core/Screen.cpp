@@ -76,7 +76,8 @@ bool setupScreen(ScreenSettings& s, std::string& message) {
 }
 
 bool openScreen(ScreenSettings& s) {
-    currentSettings = &s;
+    // Also installs the framebuffer stack's return to the letterbox viewport.
+    setSettings(&s);
     // A busy X server now and then refuses the first connection; a moment later it takes it.
     int started = -1;
     for (int attempt = 0; attempt < 5 && started == -1; ++attempt) {

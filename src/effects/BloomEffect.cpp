@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include <iostream>
+#include <utility>
 
 #include "assets/CurrentPools.h"
 #include "assets/DataFBOPool.h"
@@ -20,6 +21,41 @@ void clearTarget(const FrameBufferObject& target) {
 }
 
 } // namespace
+
+FrameBufferObject* BloomEffect::shaderInput() {
+    if (sourceBuffer->width != halvedFromWidth || sourceBuffer->height != halvedFromHeight ||
+        bloomBuffer->width != halvedToWidth || bloomBuffer->height != halvedToHeight) {
+        halvings.clear();
+        halvedFromWidth = sourceBuffer->width;
+        halvedFromHeight = sourceBuffer->height;
+        halvedToWidth = bloomBuffer->width;
+        halvedToHeight = bloomBuffer->height;
+        int width = sourceBuffer->width;
+        int height = sourceBuffer->height;
+        // Each step averages 2 x 2 pixels through linear filtering; none goes below the bloom size.
+        while (width / 2 >= bloomBuffer->width && height / 2 >= bloomBuffer->height) {
+            width /= 2;
+            height /= 2;
+            auto step = std::make_unique<FrameBufferObject>(width, height, false, false);
+            if (!step->complete) {
+                halvings.clear();
+                break;
+            }
+            halvings.push_back(std::move(step));
+        }
+    }
+    FrameBufferObject* input = sourceBuffer;
+    for (const auto& step : halvings) {
+        step->bind();
+        input->drawTexture(1.0f);
+        step->unbind();
+        input = step.get();
+    }
+    return input;
+}
+
+BloomEffect::BloomEffect() = default;
+BloomEffect::~BloomEffect() = default;
 
 std::unique_ptr<Effect> BloomEffect::clone() const {
     return std::make_unique<BloomEffect>();
@@ -100,11 +136,13 @@ void BloomEffect::draw(uint32_t /*time*/) {
     glDisable(GL_BLEND);
     glDisable(GL_ALPHA_TEST);
 
+    FrameBufferObject* input = shaderInput();
+
     // The shader pass: bright parts of the source, blurred, into the bloom buffer.
     bloomBuffer->bind();
     clearTarget(*bloomBuffer);
     glUseProgram(bloomShader->program);
-    sourceBuffer->colorTexture->bindSampler0(bloomShader, "Texture0");
+    input->colorTexture->bindSampler0(bloomShader, "Texture0");
     bloomShader->setUniform1f("viewportWidth", static_cast<float>(bloomBuffer->width));
     bloomShader->setUniform1f("viewportHeight", static_cast<float>(bloomBuffer->height));
     bloomShader->setUniform1f("contrast", contrast);

@@ -1,10 +1,13 @@
 #pragma once
 // Full-screen bloom: runs the source framebuffer through the bloom shader into a second
 // framebuffer, draws the source and adds the bloomed picture slightly enlarged on top,
-// then clears the source for the next frame.
+// then clears the source for the next frame. When the bloom framebuffer is at most half the
+// source's size, the source is first halved step by step into private framebuffers, so the
+// shader reads a small picture that holds every source pixel (cheap on a software renderer).
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "runtime/Effect.h"
 
@@ -13,8 +16,8 @@ class FrameBufferObject;
 
 class BloomEffect : public Effect {
 public:
-    BloomEffect() = default;
-    ~BloomEffect() override = default;
+    BloomEffect();
+    ~BloomEffect() override; // the private framebuffers need the complete type
 
     // Needs "setBuffers", both framebuffers and the shader; without them it reports the
     // problem once and draws nothing.
@@ -38,6 +41,16 @@ private:
     // Why the pass cannot run now, or the empty text when it can.
     std::string missingPart() const;
     FrameBufferObject* framebuffer(const std::string& name) const;
+    // The picture the shader pass reads: the source, or its last halving.
+    FrameBufferObject* shaderInput();
+
+    // Halvings of the source towards the bloom framebuffer's size, largest first; rebuilt
+    // when either framebuffer changes size.
+    std::vector<std::unique_ptr<FrameBufferObject>> halvings;
+    int halvedFromWidth = 0;
+    int halvedFromHeight = 0;
+    int halvedToWidth = 0;
+    int halvedToHeight = 0;
 
     std::string shaderName;
     std::string sourceName;

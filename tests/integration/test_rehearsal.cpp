@@ -30,9 +30,14 @@ constexpr int kConditionLimitMs = 60000;
 constexpr int kQuitLimitMs = 30000;
 
 // A colour that moves from black to full red over 20 s, so every frame differs from the last.
-const char* kMovingScript = R"({VRLDS1}
+// A colour that moves from black to full red over 20 s, so every frame differs from the last. It
+// plays the shipped music, because only then does a start position apply.
+std::string movingScript() {
+    return std::string(R"({VRLDS1}
 paths {
     definition = @DEFS@;
+    sound = )") +
+           SHOWCORE_SOURCE_DIR + R"(/resources/sound/;
 }
 system {
     stop = 01:00:000;
@@ -41,6 +46,10 @@ screen {
     width = 160;
     height = 90;
     fullscreen = 0;
+}
+sound {
+    file = showcore.ogg;
+    play = 1;
 }
 glow*FadeEffect {
     label = moving;
@@ -52,6 +61,7 @@ timeline {
     glow.fade(00:00:000, 00:20:000, 0.0, 0.0, 0.0, 1.0, 1.0, 0.0, 0.0, 1.0);
 }
 )";
+}
 
 std::string solidScript(const std::string& rgb) {
     return std::string(R"({VRLDS1}
@@ -181,7 +191,7 @@ protected:
 
 TEST_F(Rehearsal, PauseHoldsThePictureAndAJumpShowsTheFrameOfThatStartPosition) {
     DemoFolder folder;
-    folder.writeScript("moving.txt", kMovingScript);
+    folder.writeScript("moving.txt", movingScript());
     auto showcore = folder.start({"moving.txt", "--rehearse"});
     const unsigned long window = findRehearsalWindow();
     ASSERT_NE(window, 0u) << showcore->output();

@@ -88,6 +88,8 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& result, st
                 return false;
             }
             result.fps = toInt(value);
+        } else if (name == "--rehearse" && !hasValue) {
+            result.rehearse = true;
         } else if (name == "--help" && !hasValue) {
             result.help = true;
         } else if (name == "--version" && !hasValue) {
@@ -110,6 +112,13 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& result, st
         error = "--check and --capture exclude each other";
         return false;
     }
+    if (result.rehearse && (result.check || !result.capture.empty())) {
+        error =
+            std::string("--rehearse and ") + (result.check ? "--check" : "--capture") + " exclude each other";
+        return false;
+    }
+    if (result.rehearse && !result.fullscreen)
+        result.window = true;
     // Rendering offline needs no launcher: a capture plays in a window unless told otherwise.
     if (!result.capture.empty() && !result.fullscreen)
         result.window = true;
@@ -134,6 +143,10 @@ std::string usageText() {
            "  --capture=DIR        render offline into DIR/frame-000000.png ... and DIR/music.wav\n"
            "  --capture=FILE.mp4   render offline into a video file (also .mkv, .webm) through ffmpeg\n"
            "  --fps=N              frames per second of a capture (default 60, 1 to 9999)\n"
+           "  --rehearse           play in a window with rehearsal keys: Space pause/resume,\n"
+           "                       Left/Right 5 s back/forward (Shift: one bar), Page Up/Down previous/\n"
+           "                       next checkpoint, Home the start, R reload (also when the script, a\n"
+           "                       definition or a shader changes on disk)\n"
            "  --help               show this text\n"
            "  --version            show the version\n"
            "\n"

@@ -13,6 +13,7 @@ struct CommandLine {
     std::string stop;    // --stop=mm:ss:mmm
     std::string capture; // --capture=DIR or FILE.mp4/.mkv/.webm
     int fps = 60;
+    bool rehearse = false; // --rehearse: keys pause, seek, jump and reload while playing
     bool help = false;
     bool version = false;
 

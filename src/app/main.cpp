@@ -128,6 +128,8 @@ int runDemo(const CommandLine& options, const char* programName) {
         activeCapture = &capture;
         VRLShowcore::frameHook = captureFrame;
     }
+    if (options.rehearse)
+        showcore.enableRehearsal();
     showcore.load();
     showcore.run();
     bool failed = showcore.hasFailed();

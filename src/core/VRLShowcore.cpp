@@ -9,6 +9,7 @@
 #include "assets/Camera.h"
 #include "assets/GLError.h"
 #include "core/Music.h"
+#include "core/Rehearsal.h"
 #include "core/ResourceLoader.h"
 #include "core/Screen.h"
 #include "runtime/ActionPool.h"
@@ -90,6 +91,11 @@ void VRLShowcore::check() {
         phase(loader->parseTimeline());
 }
 
+void VRLShowcore::enableRehearsal() {
+    if (!failed)
+        rehearsal = std::make_unique<Rehearsal>(*loader, scriptDirectory + scriptName);
+}
+
 void VRLShowcore::setSystemOverride(const std::string& name, const std::string& value) {
     loader->setSystemOverride(name, value);
 }
@@ -163,6 +169,8 @@ void VRLShowcore::run() {
 void VRLShowcore::runFrame() {
     const auto frameStart = std::chrono::steady_clock::now();
     currentTicks = tickSource();
+    if (rehearsal)
+        rehearsal->beginFrame();
     Music::updateMusic();
     if (static_cast<int64_t>(demoTime()) > stopTime.totalMilliseconds)
         quitRequested = true;
@@ -176,11 +184,17 @@ void VRLShowcore::runFrame() {
         quitRequested = true;
     if (timeline)
         timeline->update();
-    if (cameraActive)
-        Camera::shared.apply();
-    if (action)
-        action->drawAll(demoTime());
+    if (rehearsal && !rehearsal->drawsEffects()) {
+        rehearsal->drawStill();
+    } else {
+        if (cameraActive)
+            Camera::shared.apply();
+        if (action)
+            action->drawAll(demoTime());
+    }
     glFinish();
+    if (rehearsal)
+        rehearsal->endFrame();
     if (frameHook)
         frameHook(demoTime());
     SDL_GL_SwapBuffers();
@@ -194,6 +208,8 @@ void VRLShowcore::pollEvents() {
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_KEYDOWN && event.key.keysym.sym == 27) {
             quitRequested = true;
+        } else if (event.type == SDL_KEYDOWN && rehearsal) {
+            rehearsal->onSdlKey(event.key.keysym.sym, event.key.keysym.mod);
         } else if (event.type == SDL_VIDEORESIZE) {
             std::cout << "Screen resize (" << event.resize.w << "," << event.resize.h << ")" << std::endl;
             if (ScreenSettings* s = Screen::settings()) {
@@ -218,6 +234,7 @@ void VRLShowcore::shutdown() {
     }
     if (failed || loaderReport)
         showError(message);
+    rehearsal.reset(); // its picture goes while the GL context still exists
     loader->dumpResources();
     loader->deletePools();
     std::cout << "VRLShowcore::shutdown()" << std::endl;

@@ -17,6 +17,7 @@ class DataPoolRegistry;
 class Timeline;
 class ActionPool;
 class ProgressBar;
+class Rehearsal;
 struct ScreenSettings;
 
 // Where the clock gets its ticks: SDL's millisecond count while playing live,
@@ -40,6 +41,8 @@ public:
     // The --check run: parse, check that the named files open, parse the timeline; no window.
     void check();
     void setSystemOverride(const std::string& name, const std::string& value);
+    // Rehearsal mode: the keys pause, seek, jump and reload, and changed files reload (before run).
+    void enableRehearsal();
     // The music span [from, to) in ms that a capture at `fps` frames per second shows,
     // from the start position to the end of the frame that passes the stop time.
     bool captureSpan(int fps, uint32_t& from, uint32_t& to) const;
@@ -98,6 +101,7 @@ private:
     void runFrame();
 
     std::unique_ptr<ResourceLoader> loader;
+    std::unique_ptr<Rehearsal> rehearsal;
     FrameStats frameStats;
     std::string scriptName;
     std::string scriptDirectory;

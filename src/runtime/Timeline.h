@@ -27,6 +27,13 @@ public:
 
     size_t eventCount() const { return events.size(); }
     size_t checkpointCount() const { return checkpoints.size(); }
+    // The checkpoint times, ascending.
+    std::vector<uint32_t> checkpointTimes() const {
+        std::vector<uint32_t> times;
+        for (const auto& entry : checkpoints)
+            times.push_back(entry.first);
+        return times;
+    }
     // Events in firing order (valid after init).
     const std::vector<Event*>& firingOrder() const { return order; }
 

@@ -49,6 +49,16 @@ TEST(CommandLine, CaptureFolderOrVideoByExtension) {
     }
 }
 
+TEST(CommandLine, RehearsalPlaysInAWindowWithoutLauncher) {
+    CommandLine line;
+    std::string error;
+    ASSERT_TRUE(parse({"show.txt", "--rehearse", "--start=00:30:000"}, line, error)) << error;
+    EXPECT_TRUE(line.rehearse);
+    EXPECT_TRUE(line.window);
+    EXPECT_FALSE(line.fullscreen);
+    EXPECT_EQ(line.start, "00:30:000");
+}
+
 struct Rejected {
     std::vector<const char*> args;
     const char* reason;
@@ -69,6 +79,9 @@ TEST(CommandLine, RejectsWhatItCannotRead) {
         {{"--check", "--capture=x"}, "exclude each other"},
         {{"one.txt", "two.txt"}, "more than one script"},
         {{"--check=yes"}, "unknown option '--check=yes'"},
+        {{"--rehearse", "--capture=x"}, "--rehearse and --capture exclude each other"},
+        {{"--check", "--rehearse"}, "--rehearse and --check exclude each other"},
+        {{"--rehearse=yes"}, "unknown option '--rehearse=yes'"},
     };
     for (const Rejected& c : cases) {
         CommandLine line;

@@ -1,0 +1,324 @@
+// The rehearsal mode of the real showcore, driven by key presses through the X server: pausing holds
+// the picture, a jump lands on the frame a start position gives, and an edited script is picked up
+// while a broken one leaves the show playing. Every wait is bounded, so a hang fails the test.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ShowcoreRun.h"
+#include "assets/PngLoader.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kFindWindowSeconds = 60;
+constexpr int kConditionLimitMs = 60000;
+constexpr int kQuitLimitMs = 30000;
+
+// A colour that moves from black to full red over 20 s, so every frame differs from the last.
+// A colour that moves from black to full red over 20 s, so every frame differs from the last. It
+// plays the shipped music, because only then does a start position apply.
+std::string movingScript() {
+    return std::string(R"({VRLDS1}
+paths {
+    definition = @DEFS@;
+    sound = )") +
+           SHOWCORE_SOURCE_DIR + R"(/resources/sound/;
+}
+system {
+    stop = 01:00:000;
+}
+screen {
+    width = 160;
+    height = 90;
+    fullscreen = 0;
+}
+sound {
+    file = showcore.ogg;
+    play = 1;
+}
+glow*FadeEffect {
+    label = moving;
+}
+timeline {
+    Checkpoint 00:00:000;
+    Checkpoint 00:12:000;
+    glow.start(00:00:000, 10);
+    glow.fade(00:00:000, 00:20:000, 0.0, 0.0, 0.0, 1.0, 1.0, 0.0, 0.0, 1.0);
+}
+)";
+}
+
+std::string solidScript(const std::string& rgb) {
+    return std::string(R"({VRLDS1}
+paths {
+    definition = @DEFS@;
+}
+system {
+    stop = 01:00:000;
+}
+screen {
+    width = 160;
+    height = 90;
+    fullscreen = 0;
+}
+solid*FadeEffect {
+    label = solid;
+}
+timeline {
+    solid.start(00:00:000, 10);
+    solid.fade(00:00:000, 00:00:001, )") +
+           rgb + ", 1.0, " + rgb + R"(, 1.0);
+}
+)";
+}
+
+std::string runTool(const std::string& command) {
+    std::string out;
+    FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
+    if (!pipe)
+        return out;
+    char buffer[256];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+        out.append(buffer, n);
+    ::pclose(pipe);
+    return out;
+}
+
+// The rehearsal window, once it is shown with its title; 0 when it never shows.
+unsigned long findRehearsalWindow() {
+    std::string found = runTool("timeout " + std::to_string(kFindWindowSeconds) +
+                                " xdotool search --sync --onlyvisible --name '^Showcore rehearsal '");
+    return std::strtoul(found.c_str(), nullptr, 10);
+}
+
+std::string windowName(unsigned long window) {
+    return runTool("xdotool getwindowname " + std::to_string(window));
+}
+
+void pressKey(unsigned long window, const std::string& key) {
+    runTool("xdotool windowfocus --sync " + std::to_string(window) + " key " + key);
+}
+
+// Polls until the condition holds, at most kConditionLimitMs.
+bool eventually(const std::function<bool()>& condition) {
+    for (int waited = 0; waited < kConditionLimitMs; waited += 50) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return condition();
+}
+
+// The window's pixels as RGB rows, top row first.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::array<int, 3>> pixels;
+    std::array<int, 3> middle() const { return pixels[(height / 2) * width + width / 2]; }
+};
+
+Picture readWindow(unsigned long window) {
+    Picture picture;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return picture;
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, window, &attributes)) {
+        XImage* image =
+            XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+        if (image) {
+            picture.width = attributes.width;
+            picture.height = attributes.height;
+            for (int y = 0; y < picture.height; ++y)
+                for (int x = 0; x < picture.width; ++x) {
+                    unsigned long p = XGetPixel(image, x, y);
+                    picture.pixels.push_back({int((p >> 16) & 0xff), int((p >> 8) & 0xff), int(p & 0xff)});
+                }
+            XDestroyImage(image);
+        }
+    }
+    XCloseDisplay(display);
+    return picture;
+}
+
+Picture readPng(const fs::path& file) {
+    Picture picture;
+    PngImage image;
+    if (!loadPng(file.string(), image) || !image.decoded)
+        return picture;
+    picture.width = image.width;
+    picture.height = image.height;
+    for (int i = 0; i < image.width * image.height; ++i) {
+        const uint8_t* p = &image.pixels[static_cast<size_t>(i) * image.bytesPerPixel];
+        picture.pixels.push_back({p[0], p[1], p[2]});
+    }
+    return picture;
+}
+
+bool same(const Picture& a, const Picture& b) {
+    return a.width > 0 && a.width == b.width && a.height == b.height && a.pixels == b.pixels;
+}
+
+// Replaces a file in one step, so the watcher never sees it half written.
+void replaceScript(const DemoFolder& folder, const std::string& name, const std::string& text) {
+    folder.writeScript(name + ".next", text);
+    const fs::path scripts = folder.root() / "resources" / "scripts";
+    fs::rename(scripts / (name + ".next"), scripts / name);
+}
+
+class Rehearsal : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (runTool("xdotool version").empty())
+            GTEST_SKIP() << "xdotool is needed to press the keys";
+    }
+};
+
+TEST_F(Rehearsal, PauseHoldsThePictureAndAJumpShowsTheFrameOfThatStartPosition) {
+    DemoFolder folder;
+    folder.writeScript("moving.txt", movingScript());
+    auto showcore = folder.start({"moving.txt", "--rehearse"});
+    const unsigned long window = findRehearsalWindow();
+    ASSERT_NE(window, 0u) << showcore->output();
+
+    // Playing, the picture moves: the comparison below can see a change.
+    const Picture playing = readWindow(window);
+    ASSERT_TRUE(eventually([&] { return !same(readWindow(window), playing); })) << showcore->output();
+
+    pressKey(window, "space");
+    ASSERT_TRUE(eventually([&] { return windowName(window).find("(paused)") != std::string::npos; }));
+    const Picture first = readWindow(window);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const Picture second = readWindow(window);
+    EXPECT_TRUE(same(first, second)) << "the paused picture changed";
+
+    // Page Down from before 12 s lands on the checkpoint at 12 s, still paused.
+    pressKey(window, "Next");
+    ASSERT_TRUE(eventually([&] {
+        return showcore->output().find("Rehearsal: jump to 00:12:000, nearest checkpoint 00:12:000") !=
+               std::string::npos;
+    })) << showcore->output();
+    ASSERT_TRUE(eventually([&] { return windowName(window).find("00:12:000") != std::string::npos; }));
+    const Picture jumped = readWindow(window);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_TRUE(same(readWindow(window), jumped)) << "the picture after a jump while paused moved";
+
+    pressKey(window, "Escape");
+    RunResult run = showcore->wait(kQuitLimitMs);
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_TRUE(appearsInOrder(run.out, {"Duration : ", "FPS = ", "[Application End]"})) << run.out;
+
+    RunResult capture =
+        folder.run({"moving.txt", "--capture=frames", "--start=00:12:000", "--stop=00:12:000"});
+    ASSERT_EQ(capture.exitCode, 0) << capture.out;
+    const Picture expected = readPng(folder.root() / "frames" / "frame-000000.png");
+    ASSERT_GT(expected.width, 0);
+    EXPECT_TRUE(same(jumped, expected)) << "window " << jumped.width << "x" << jumped.height << " middle "
+                                        << jumped.middle()[0] << " / capture middle " << expected.middle()[0];
+}
+
+TEST_F(Rehearsal, AnEditedScriptIsPickedUpAndABrokenOneLeavesTheShowPlaying) {
+    DemoFolder folder;
+    folder.writeScript("solid.txt", solidScript("1.0, 0.0, 0.0"));
+    auto showcore = folder.start({"solid.txt", "--rehearse"});
+    const unsigned long window = findRehearsalWindow();
+    ASSERT_NE(window, 0u) << showcore->output();
+    auto middleIs = [&](std::array<int, 3> rgb) { return readWindow(window).middle() == rgb; };
+    ASSERT_TRUE(eventually([&] { return middleIs({255, 0, 0}); })) << showcore->output();
+
+    replaceScript(folder, "solid.txt", solidScript("0.0, 1.0, 0.0"));
+    ASSERT_TRUE(eventually([&] {
+        return showcore->output().find("Rehearsal: reload at ") != std::string::npos;
+    })) << showcore->output();
+    EXPECT_TRUE(eventually([&] { return middleIs({0, 255, 0}); })) << "the edit did not show";
+
+    // An effect block of a class that does not exist: the start-up refuses it with this text.
+    std::string broken = solidScript("0.0, 0.0, 1.0");
+    broken.replace(broken.find("solid*FadeEffect"), 16, "solid*NoSuchEffect");
+    replaceScript(folder, "solid.txt", broken);
+    ASSERT_TRUE(eventually([&] {
+        return showcore->output().find("Rehearsal: reload failed") != std::string::npos;
+    })) << showcore->output();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_TRUE(middleIs({0, 255, 0})) << "the old show stopped playing";
+
+    pressKey(window, "Escape");
+    RunResult run = showcore->wait(kQuitLimitMs);
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+
+    // The same broken script at start-up: its error text is the one the reload printed.
+    RunResult check = folder.run({"solid.txt", "--check"});
+    ASSERT_EQ(check.exitCode, 1) << check.out;
+    const size_t from = check.out.find("Message :\n");
+    ASSERT_NE(from, std::string::npos) << check.out;
+    const size_t begin = from + std::string("Message :\n").size();
+    const std::string errorText = check.out.substr(begin, check.out.find('\n', begin) - begin);
+    ASSERT_FALSE(errorText.empty());
+    const size_t failedAt = run.out.find("Rehearsal: reload failed");
+    EXPECT_NE(run.out.find(errorText, failedAt), std::string::npos) << errorText << "\n" << run.out;
+}
+
+size_t countOf(const std::string& text, const std::string& needle) {
+    size_t count = 0;
+    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
+        ++count;
+    return count;
+}
+
+// Resident memory of a process in kB, or -1.
+long residentKb(const std::string& pid) {
+    std::ifstream status("/proc/" + pid + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    return -1;
+}
+
+TEST_F(Rehearsal, FiftyReloadsKeepTheMemoryWhereTheFirstLeftIt) {
+    DemoFolder folder;
+    folder.writeScript("solid.txt", solidScript("1.0, 0.0, 0.0"));
+    auto showcore = folder.start({"solid.txt", "--rehearse"});
+    const unsigned long window = findRehearsalWindow();
+    ASSERT_NE(window, 0u) << showcore->output();
+    std::string pid = runTool("xdotool getwindowpid " + std::to_string(window));
+    pid = pid.substr(0, pid.find('\n'));
+    ASSERT_FALSE(pid.empty());
+
+    long afterFirst = -1;
+    for (size_t reloads = 1; reloads <= 50; ++reloads) {
+        pressKey(window, "r");
+        ASSERT_TRUE(eventually([&] {
+            return countOf(showcore->output(), "Rehearsal: reload at ") >= reloads;
+        })) << "reload "
+            << reloads << "\n"
+            << showcore->output();
+        if (reloads == 1)
+            afterFirst = residentKb(pid);
+    }
+    const long afterFifty = residentKb(pid);
+    ASSERT_GT(afterFirst, 0);
+    EXPECT_LE(afterFifty - afterFirst, 10 * 1024)
+        << afterFirst << " kB after the first, " << afterFifty << " kB after the fiftieth";
+
+    pressKey(window, "Escape");
+    RunResult run = showcore->wait(kQuitLimitMs);
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+}
+
+} // namespace

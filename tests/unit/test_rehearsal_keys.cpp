@@ -1,0 +1,63 @@
+// Where the rehearsal keys send the demo time, the checkpoint a time is closest to, and the bar.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "core/Rehearsal.h"
+
+namespace {
+
+const std::vector<uint32_t> kCheckpoints = {0, 32000, 64000, 96000};
+
+struct Jump {
+    RehearsalKey key;
+    bool shift;
+    uint32_t now;
+    int64_t target; // -1: no jump
+};
+
+TEST(RehearsalKeys, JumpTargets) {
+    const Jump cases[] = {
+        {RehearsalKey::Forward, false, 10000, 15000},
+        {RehearsalKey::Back, false, 10000, 5000},
+        {RehearsalKey::Back, false, 3000, 0}, // never before the start
+        {RehearsalKey::Forward, true, 10000, 12000},
+        {RehearsalKey::Back, true, 10000, 8000},
+        {RehearsalKey::Start, false, 70000, 0},
+        {RehearsalKey::NextCheckpoint, false, 40000, 64000},
+        {RehearsalKey::NextCheckpoint, false, 32000, 64000}, // standing on one goes on to the next
+        {RehearsalKey::NextCheckpoint, false, 96000, -1},
+        {RehearsalKey::PreviousCheckpoint, false, 40000, 32000},
+        {RehearsalKey::PreviousCheckpoint, false, 32000, 0},
+        {RehearsalKey::PreviousCheckpoint, false, 0, -1},
+        {RehearsalKey::Pause, false, 40000, -1},
+        {RehearsalKey::Reload, false, 40000, -1},
+    };
+    for (const Jump& c : cases)
+        EXPECT_EQ(jumpTarget(c.key, c.shift, c.now, 2000, kCheckpoints), c.target)
+            << "key " << static_cast<int>(c.key) << " shift " << c.shift << " at " << c.now;
+}
+
+TEST(RehearsalKeys, CheckpointJumpsWithoutCheckpointsGoNowhere) {
+    EXPECT_EQ(jumpTarget(RehearsalKey::NextCheckpoint, false, 5000, 1000, {}), -1);
+    EXPECT_EQ(jumpTarget(RehearsalKey::PreviousCheckpoint, false, 5000, 1000, {}), -1);
+}
+
+TEST(RehearsalKeys, NearestCheckpoint) {
+    EXPECT_EQ(nearestCheckpoint(40000, kCheckpoints), 32000);
+    EXPECT_EQ(nearestCheckpoint(50000, kCheckpoints), 64000);
+    EXPECT_EQ(nearestCheckpoint(48000, kCheckpoints), 32000); // a tie goes to the earlier one
+    EXPECT_EQ(nearestCheckpoint(500000, kCheckpoints), 96000);
+    EXPECT_EQ(nearestCheckpoint(1000, {}), -1);
+}
+
+TEST(RehearsalKeys, BarFromBpm) {
+    EXPECT_EQ(barLength("120.0"), 2000u);
+    EXPECT_EQ(barLength("90.0"), 2667u);
+    EXPECT_EQ(barLength("0.0"), 1000u); // the definition's default: none given
+    EXPECT_EQ(barLength(""), 1000u);
+    EXPECT_EQ(barLength("-60.0"), 1000u);
+}
+
+} // namespace

@@ -98,6 +98,20 @@ void resetLight() {
 }
 
 // The GL state and light that the main loop sets up before its first frame.
+// What decides the music: its file, whether it plays, and when the file was written.
+std::string musicKey() {
+    const ParameterGroupSet* system = DemoState::shared.parameters;
+    const ParameterGroup* paths = system ? system->get("paths") : nullptr;
+    const ParameterGroup* sound = system ? system->get("sound") : nullptr;
+    if (!sound)
+        return std::string();
+    const std::string path = (paths ? paths->get("sound") : std::string()) + sound->get("file");
+    std::error_code error;
+    const auto written = fs::last_write_time(path, error);
+    return path + "|" + sound->get("play") + "|" +
+           std::to_string(error ? 0 : written.time_since_epoch().count());
+}
+
 void prepareRunState() {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
@@ -366,8 +380,9 @@ void Rehearsal::reload(const std::string& cause) {
         std::cout << error << std::endl;
         return;
     }
-    // Everything anew: no instance may keep a pointer into a replaced resource.
-    Music::reset();
+    // Everything anew: no instance may keep a pointer into a replaced resource. Only the music,
+    // which nothing points into, stays when its file did not change: decoding it is the slow part.
+    const std::string oldMusic = Music::musicLoaded ? musicKey() : std::string();
     std::set<std::string>* extensions = std::exchange(DemoState::shared.glExtensions, nullptr);
     loader.deletePools();
     DemoState::shared.glExtensions = extensions;
@@ -375,7 +390,12 @@ void Rehearsal::reload(const std::string& cause) {
     loader.ok = true;
     showBroken = true;
     std::string failure;
-    if (!loader.createPools() || !loader.parseScript() || !loader.loadResources() || !loader.setupSound())
+    bool built = loader.createPools() && loader.parseScript() && loader.loadResources();
+    if (built && (oldMusic.empty() || musicKey() != oldMusic)) {
+        Music::reset();
+        built = loader.setupSound();
+    }
+    if (!built)
         failure = loader.getMessage();
     loader.ok = true;
     if (failure.empty() && restartAt(time)) {

@@ -224,7 +224,7 @@ TEST_F(Rehearsal, PauseHoldsThePictureAndAJumpShowsTheFrameOfThatStartPosition) 
     EXPECT_TRUE(appearsInOrder(run.out, {"Duration : ", "FPS = ", "[Application End]"})) << run.out;
 
     RunResult capture =
-        folder.run({"moving.txt", "--capture=frames", "--start=00:12:000", "--stop=00:12:000"});
+        folder.run({"moving.txt", "--capture=frames", "--start=00:12:000", "--stop=00:12:001"});
     ASSERT_EQ(capture.exitCode, 0) << capture.out;
     const Picture expected = readPng(folder.root() / "frames" / "frame-000000.png");
     ASSERT_GT(expected.width, 0);

@@ -1,6 +1,8 @@
 // Bloom pass: keeps the bright parts of the picture and blurs them.
 // contrast and brightness shape the picture before the bright pass: at 1.0 and 0.0 the picture is
 // taken as it is; more contrast separates bright from dark, more brightness lets more of it glow.
+// The effect hands over a picture already averaged down to half the bloom buffer's size, so nine
+// wide taps give a glow as soft as a dense gaussian of about 3.6 bloom pixels.
 #version 110
 
 uniform sampler2D Texture0;
@@ -13,10 +15,8 @@ varying vec2 texCoord;
 
 // Only what lies above this level glows.
 const float threshold = 0.5;
-// Distance between two blur taps, in pixels of the bloom buffer.
-const float tapSpacing = 3.0;
-// Width of the gaussian, in taps.
-const float sigma = 1.2;
+// Distance between two taps, in pixels of the bloom buffer.
+const float tapSpacing = 5.0;
 
 vec3 brightPass(vec2 uv)
 {
@@ -28,15 +28,13 @@ vec3 brightPass(vec2 uv)
 void main()
 {
     vec2 texel = vec2(tapSpacing / viewportWidth, tapSpacing / viewportHeight);
-    vec3 sum = vec3(0.0);
-    float weights = 0.0;
-    for (int y = -2; y <= 2; ++y) {
-        for (int x = -2; x <= 2; ++x) {
-            vec2 offset = vec2(float(x), float(y));
-            float weight = exp(-dot(offset, offset) / (2.0 * sigma * sigma));
-            sum += brightPass(texCoord + offset * texel) * weight;
-            weights += weight;
-        }
-    }
-    gl_FragColor = vec4(sum / weights, 1.0);
+    vec2 dx = vec2(texel.x, 0.0);
+    vec2 dy = vec2(0.0, texel.y);
+    // Weights 1/2 in the middle and 1/4 either side, along each axis.
+    vec3 middle = brightPass(texCoord) * 0.5 + (brightPass(texCoord - dx) + brightPass(texCoord + dx)) * 0.25;
+    vec3 below = brightPass(texCoord - dy) * 0.5 +
+                 (brightPass(texCoord - dy - dx) + brightPass(texCoord - dy + dx)) * 0.25;
+    vec3 above = brightPass(texCoord + dy) * 0.5 +
+                 (brightPass(texCoord + dy - dx) + brightPass(texCoord + dy + dx)) * 0.25;
+    gl_FragColor = vec4(middle * 0.5 + (below + above) * 0.25, 1.0);
 }

@@ -32,8 +32,10 @@ FrameBufferObject* BloomEffect::shaderInput() {
         halvedToHeight = bloomBuffer->height;
         int width = sourceBuffer->width;
         int height = sourceBuffer->height;
-        // Each step averages 2 x 2 pixels through linear filtering; none goes below the bloom size.
-        while (width / 2 >= bloomBuffer->width && height / 2 >= bloomBuffer->height) {
+        // Each step averages 2 x 2 pixels through linear filtering, down to half the bloom size:
+        // the shader's wide taps then read a smooth picture, so few of them make a soft glow.
+        while (width / 2 >= bloomBuffer->width / 2 && height / 2 >= bloomBuffer->height / 2 && width >= 2 &&
+               height >= 2) {
             width /= 2;
             height /= 2;
             auto step = std::make_unique<FrameBufferObject>(width, height, false, false);

@@ -1,9 +1,9 @@
 #pragma once
 // Full-screen bloom: runs the source framebuffer through the bloom shader into a second
 // framebuffer, draws the source and adds the bloomed picture slightly enlarged on top,
-// then clears the source for the next frame. When the bloom framebuffer is at most half the
-// source's size, the source is first halved step by step into private framebuffers, so the
-// shader reads a small picture that holds every source pixel (cheap on a software renderer).
+// then clears the source for the next frame. The source is first halved step by step into
+// private framebuffers down to half the bloom framebuffer's size, so the shader reads a small,
+// already smoothed picture that holds every source pixel (cheap on a software renderer).
 #include <cstdint>
 #include <memory>
 #include <string>

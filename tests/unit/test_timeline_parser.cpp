@@ -214,7 +214,9 @@ TEST_F(TimelineParserTest, WithoutEventTemplatesCallsAreRefusedNotCrashed) {
           "logo*TestEffect { alpha = 0.5; }\ntimeline { logo.start(00:01:000); }");
     ASSERT_TRUE(parser->ok) << parser->errorText;
     CoutCapture quiet; // disposal lines of the replaced pool and the dropped timeline
-    registry->addPool("eventPool", std::make_unique<DataEventPool>());
+    auto empty = std::make_unique<DataEventPool>();
+    eventPool = empty.get();
+    registry->addPool("eventPool", std::move(empty));
     EXPECT_EQ(parseTimeline(), nullptr);
     EXPECT_EQ(parser->errorText, "Timeline : method 'start' don't exist!");
 }

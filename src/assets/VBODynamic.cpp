@@ -212,6 +212,17 @@ void VBODynamic::drawArrays(int count, uint32_t mode) {
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
+void VBODynamic::drawElements(uint32_t elementBuffer, int count, uint32_t mode) {
+    if (elementBuffer == 0 || count <= 0)
+        return;
+    enableArrays();
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, elementBuffer);
+    glDrawElements(mode, count, GL_UNSIGNED_INT, byteOffset(0));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    disableArrays();
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
 void VBODynamic::drawElements() {
     if (indexBuffer == 0)
         return;

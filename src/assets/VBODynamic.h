@@ -36,6 +36,8 @@ public:
     void drawArrays(int count, uint32_t mode);
     // Draws the index buffer as quads.
     void drawElements();
+    // Draws `count` indices of a caller's element buffer over these attribute buffers.
+    void drawElements(uint32_t elementBuffer, int count, uint32_t mode);
 
     uint32_t vertexBuffer = 0;
     uint32_t colorBuffer = 0;

@@ -74,13 +74,25 @@ void FadeEffect::draw(uint32_t time) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_ALPHA_TEST);
     glDisable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
+    // A screen-sized quad is one of the dearest things a software renderer draws: an invisible
+    // one is left out and an opaque one needs no blending. The state is set either way, so that
+    // what follows sees the same state.
+    const bool opaque = colour[3] >= 1.0f;
+    if (opaque)
+        glDisable(GL_BLEND);
+    else
+        glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_COLOR_MATERIAL);
+    glColor4f(colour[0], colour[1], colour[2], colour[3]);
+    if (colour[3] <= 0.0f) {
+        glDisable(GL_BLEND);
+        glDisable(GL_COLOR_MATERIAL);
+        return;
+    }
 
     // Larger than the screen so that every pixel of the viewport is covered.
     glPushMatrix();
-    glColor4f(colour[0], colour[1], colour[2], colour[3]);
     glBegin(GL_QUADS);
     glTexCoord2f(0.0f, 0.0f);
     glVertex2f(-2.0f, -2.0f);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <vector>
 
 #include "assets/Binary.h"
 #include "assets/CurrentPools.h"
@@ -69,7 +70,9 @@ RoadTilemap::RoadTilemap() : tileSize(width / static_cast<float>(tilesAcross)) {
     quadsPerRow = tilesAcross + 2;
 }
 
-RoadTilemap::~RoadTilemap() = default;
+RoadTilemap::~RoadTilemap() {
+    deleteBuffer(runIndexBuffer);
+}
 
 float RoadTilemap::bend(float d) const {
     return std::cos(d * tileSize) - 1.0f;
@@ -141,6 +144,36 @@ void RoadTilemap::fillColours(const float* map) {
         quad(vertex, rowColours + (tilesAcross - 1) * 3);
     }
     buffer->unmap(VBODynamic::Colors);
+    buildRunIndices();
+}
+
+void RoadTilemap::buildRunIndices() {
+    std::vector<uint32_t> indices;
+    auto colourOf = [this](int row, int quad) {
+        // The verges take the colours of the outer tiles, as fillColours gives them.
+        const int tile = std::clamp(quad - 1, 0, tilesAcross - 1);
+        return colours + static_cast<size_t>(row % rowsPerRepeat) * tilesAcross * 3 + tile * 3;
+    };
+    for (int row = 0; row < generatedRows; ++row) {
+        const uint32_t rowStart = static_cast<uint32_t>(row) * quadsPerRow * 4;
+        int first = 0;
+        for (int quad = 1; quad <= quadsPerRow; ++quad) {
+            if (quad < quadsPerRow &&
+                std::equal(colourOf(row, quad), colourOf(row, quad) + 3, colourOf(row, first)))
+                continue;
+            const uint32_t a = rowStart + static_cast<uint32_t>(first) * 4;
+            const uint32_t b = rowStart + static_cast<uint32_t>(quad - 1) * 4;
+            indices.insert(indices.end(), {a, b + 1, b + 2, a + 3});
+            first = quad;
+        }
+    }
+    deleteBuffer(runIndexBuffer);
+    glGenBuffers(1, &runIndexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, runIndexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
+                 indices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    runIndexCount = static_cast<int>(indices.size());
 }
 
 void RoadTilemap::deform() {
@@ -332,7 +365,7 @@ void OutrunEffect::drawRoad(uint32_t time, float dt) {
     if (coloured) {
         r.deform();
         glTranslatef(0.0f, r.cameraHeight, r.scroll);
-        r.buffer->drawArrays(0, GL_QUADS);
+        r.buffer->drawElements(r.runIndexBuffer, r.runIndexCount, GL_QUADS);
     }
     glPopMatrix();
 }

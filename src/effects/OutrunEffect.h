@@ -27,7 +27,8 @@ public:
     float bend(float d) const;
     // Lays out the rows of quads, logs the count and uploads them into a new buffer.
     void generate();
-    // Gives every quad its colour from the map (tilesAcross * rowsPerRepeat * 3 floats).
+    // Gives every quad its colour from the map (tilesAcross * rowsPerRepeat * 3 floats), and
+    // makes the draw list that joins neighbouring quads of one colour in a row.
     void fillColours(const float* map);
     // Rewrites x and y of every generated vertex: base position plus the bend at the row edges.
     void deform();
@@ -57,6 +58,15 @@ public:
     // The left verge, the tiles and the right verge.
     int quadsPerRow = 102;
     int generatedRows = 0;
+
+    // What is drawn: one quad per run of same-coloured neighbours in a row, made of the corners
+    // of the run's first and last quad. The bend moves a row's edges as a whole, so the joined
+    // quad covers exactly the quads it stands for, with a quarter of the vertices to transform.
+    uint32_t runIndexBuffer = 0;
+    int runIndexCount = 0;
+
+private:
+    void buildRunIndices();
 };
 
 class OutrunEffect : public Effect {

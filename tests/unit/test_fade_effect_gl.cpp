@@ -228,3 +228,47 @@ TEST_F(FadeEffectGLTest, SecondFadeRestartsFromItsOwnStartColour) {
 }
 
 } // namespace
+
+// An invisible fade skips its quad and an opaque one its blending: what the next effect finds
+// must not depend on that.
+TEST_F(FadeEffectGLTest, StateLeftBehindIsTheSameWhateverTheAlpha) {
+    struct Snapshot {
+        GLboolean blend, depth, lighting, texture, colourMaterial;
+        float colour[4];
+    };
+    auto drawAndRead = [this](float alpha) {
+        const float colour[4] = {0.2f, 0.4f, 0.6f, alpha};
+        ParameterGroup group = fadeGroup("00:00:000", "00:00:001", colour, colour);
+        fade.callMethod("fade", &group);
+        glEnable(GL_BLEND);
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_LIGHTING);
+        glEnable(GL_TEXTURE_2D);
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        uint8_t pixel[4];
+        drawAt(1000, pixel);
+        Snapshot s{};
+        s.blend = glIsEnabled(GL_BLEND);
+        s.depth = glIsEnabled(GL_DEPTH_TEST);
+        s.lighting = glIsEnabled(GL_LIGHTING);
+        s.texture = glIsEnabled(GL_TEXTURE_2D);
+        s.colourMaterial = glIsEnabled(GL_COLOR_MATERIAL);
+        glGetFloatv(GL_CURRENT_COLOR, s.colour);
+        return std::make_pair(s, int(pixel[0]));
+    };
+    const auto [half, halfRed] = drawAndRead(0.5f);
+    EXPECT_NEAR(halfRed, 153, 2); // 0.5 * 0.2 + 0.5 * 1.0, over the white clear
+    for (float alpha : {0.0f, 1.0f}) {
+        SCOPED_TRACE("alpha " + std::to_string(alpha));
+        const auto [s, red] = drawAndRead(alpha);
+        EXPECT_EQ(red, alpha == 0.0f ? 255 : 51);
+        EXPECT_EQ(s.blend, half.blend);
+        EXPECT_EQ(s.depth, half.depth);
+        EXPECT_EQ(s.lighting, half.lighting);
+        EXPECT_EQ(s.texture, half.texture);
+        EXPECT_EQ(s.colourMaterial, half.colourMaterial);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_FLOAT_EQ(s.colour[c], half.colour[c]);
+        EXPECT_FLOAT_EQ(s.colour[3], alpha);
+    }
+}

@@ -559,3 +559,50 @@ TEST_F(OutrunGLTest, CloneIsFreshAndHasNoRoad) {
 }
 
 } // namespace
+
+// The road is drawn as runs of same-coloured neighbours; on a bent road the picture must be the
+// one every single quad would draw. Stripes of ten tiles, shifted per map row, give runs that
+// start and end anywhere, the verges included.
+TEST_F(OutrunGLTest, JoinedRunsDrawExactlyWhatEveryQuadWouldDraw) {
+    std::vector<uint8_t> stripes;
+    for (int row = 0; row < 12; ++row)
+        for (int tile = 0; tile < 100; ++tile) {
+            const int stripe = (tile + row * 3) / 10;
+            stripes.insert(stripes.end(),
+                           {static_cast<uint8_t>(stripe * 25), static_cast<uint8_t>(255 - row * 20),
+                            static_cast<uint8_t>(stripe % 2 ? 200 : 40)});
+        }
+    setMap(stripes);
+    initQuietly();
+    RoadTilemap& road = *effect.road;
+    road.turn = 0.8f;
+    road.hill = 0.6f;
+    road.scroll = 0.37f;
+    road.deform();
+    // Rows of 10 or 11 runs with both verges joined to their tiles, instead of 102 quads.
+    EXPECT_LE(road.runIndexCount, road.generatedRows * 11 * 4);
+    EXPECT_GE(road.runIndexCount, road.generatedRows * 10 * 4);
+
+    auto picture = [&](bool joined) {
+        clearWindow();
+        glDisable(GL_LIGHTING);
+        glEnable(GL_DEPTH_TEST);
+        glPushMatrix();
+        glTranslatef(0.0f, road.cameraHeight, road.scroll);
+        if (joined)
+            road.buffer->drawElements(road.runIndexBuffer, road.runIndexCount, GL_QUADS);
+        else
+            road.buffer->drawArrays(0, GL_QUADS);
+        glPopMatrix();
+        std::vector<uint8_t> pixels(static_cast<size_t>(windowWidth) * windowHeight * 4);
+        glReadPixels(0, 0, windowWidth, windowHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    };
+    const std::vector<uint8_t> every = picture(false);
+    const std::vector<uint8_t> joined = picture(true);
+    int lit = 0;
+    for (size_t i = 0; i < every.size(); i += 4)
+        lit += every[i + 1] != 0;
+    EXPECT_GT(lit, windowWidth * windowHeight / 4); // the road fills the lower part
+    EXPECT_EQ(joined, every);
+}

@@ -1,8 +1,9 @@
 // Bloom pass: keeps the bright parts of the picture and blurs them.
 // contrast and brightness shape the picture before the bright pass: at 1.0 and 0.0 the picture is
 // taken as it is; more contrast separates bright from dark, more brightness lets more of it glow.
-// The effect hands over a picture already averaged down to half the bloom buffer's size, so nine
-// wide taps give a glow as soft as a dense gaussian of about 3.6 bloom pixels.
+// The effect hands over a picture already averaged down to the bloom buffer's size, so nine wide
+// taps give a glow as soft as a dense gaussian of about 1.8 bloom pixels; the buffer is drawn
+// scaled up, so a small one (a quarter of the screen each way) keeps the pass cheap.
 #version 110
 
 uniform sampler2D Texture0;
@@ -16,7 +17,7 @@ varying vec2 texCoord;
 // Only what lies above this level glows.
 const float threshold = 0.5;
 // Distance between two taps, in pixels of the bloom buffer.
-const float tapSpacing = 5.0;
+const float tapSpacing = 2.5;
 
 vec3 brightPass(vec2 uv)
 {

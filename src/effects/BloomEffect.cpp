@@ -9,6 +9,7 @@
 #include "assets/DataFBOPool.h"
 #include "assets/DataShaderPool.h"
 #include "assets/FrameBufferObject.h"
+#include "assets/ScreenSpace.h"
 #include "assets/Shader.h"
 #include "assets/Texture.h"
 #include "base/TextUtils.h"
@@ -32,9 +33,9 @@ FrameBufferObject* BloomEffect::shaderInput() {
         halvedToHeight = bloomBuffer->height;
         int width = sourceBuffer->width;
         int height = sourceBuffer->height;
-        // Each step averages 2 x 2 pixels through linear filtering, down to half the bloom size:
-        // the shader's wide taps then read a smooth picture, so few of them make a soft glow.
-        while (width / 2 >= bloomBuffer->width / 2 && height / 2 >= bloomBuffer->height / 2 && width >= 2 &&
+        // Each step averages 2 x 2 pixels through linear filtering, down to the bloom size: the
+        // shader's wide taps then read a smooth picture, so few of them make a soft glow.
+        while (width / 2 >= bloomBuffer->width && height / 2 >= bloomBuffer->height && width >= 2 &&
                height >= 2) {
             width /= 2;
             height /= 2;
@@ -54,6 +55,43 @@ FrameBufferObject* BloomEffect::shaderInput() {
         input = step.get();
     }
     return input;
+}
+
+void BloomEffect::drawPictureWithGlow() {
+    // One pass with two texture units (the glow added by the second) instead of the picture and
+    // then the glow blended over it: on a software renderer every screen-sized pass counts.
+    const float glowEdge = 0.5f - 0.5f / 1.01f; // where the screen's edge lies on the larger glow
+    auto bindClamped = [](GLenum unit, const Texture& texture, GLint mode) {
+        glActiveTexture(unit);
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, texture.id);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, mode);
+    };
+    GLint matrixMode = GL_MODELVIEW;
+    glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
+    {
+        ScreenSpaceGuard screenSpace;
+        bindClamped(GL_TEXTURE0, *sourceBuffer->colorTexture, GL_MODULATE);
+        bindClamped(GL_TEXTURE1, *bloomBuffer->colorTexture, GL_ADD);
+        const float corners[4][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
+        glBegin(GL_QUADS);
+        for (const auto& c : corners) {
+            glMultiTexCoord2f(GL_TEXTURE0, c[0], c[1]);
+            glMultiTexCoord2f(GL_TEXTURE1, c[0] == 0.0f ? glowEdge : 1.0f - glowEdge,
+                              c[1] == 0.0f ? glowEdge : 1.0f - glowEdge);
+            glVertex2f(c[0] * 2.0f - 1.0f, c[1] * 2.0f - 1.0f);
+        }
+        glEnd();
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glDisable(GL_TEXTURE_2D);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glDisable(GL_TEXTURE_2D);
+    }
+    glMatrixMode(static_cast<GLenum>(matrixMode));
 }
 
 BloomEffect::BloomEffect() = default;
@@ -153,12 +191,8 @@ void BloomEffect::draw(uint32_t /*time*/) {
     resetShaderState();
     bloomBuffer->unbind();
 
-    // The picture, then the glow added on top, a hundredth larger on every side.
-    sourceBuffer->drawTexture(1.0f);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
-    bloomBuffer->drawTexture(1.01f);
-    glDisable(GL_BLEND);
+    // The picture with the glow added on top, the glow a hundredth larger on every side.
+    drawPictureWithGlow();
     glEnable(GL_DEPTH_TEST);
 
     // The next frame starts with an empty source.

@@ -43,6 +43,7 @@ private:
     FrameBufferObject* framebuffer(const std::string& name) const;
     // The picture the shader pass reads: the source, or its last halving.
     FrameBufferObject* shaderInput();
+    void drawPictureWithGlow();
 
     // Halvings of the source towards the bloom framebuffer's size, largest first; rebuilt
     // when either framebuffer changes size.

@@ -19,8 +19,8 @@ std::string shaderSource(const std::string& name) {
     return bytesToString(readAll(std::string(SHOWCORE_SOURCE_DIR) + "/resources/shaders/" + name));
 }
 
-// The demo's bloom shader over two 64 x 64 framebuffers: "scene" (the source, with depth)
-// and "glow". The effect draws to the window.
+// The demo's bloom shader over the framebuffers "scene" (64 x 64, the source, with depth) and
+// "glow" (32 x 32: the source is averaged down to it). The effect draws to the window.
 class BloomGLTest : public GLTest {
 protected:
     void SetUp() override {
@@ -33,7 +33,7 @@ protected:
         ASSERT_TRUE(bloom->link()) << bloom->log;
         shaders.addShader("bloom", std::move(bloom));
         fbos.addFBO("scene", std::make_unique<FrameBufferObject>(64, 64, true, false));
-        fbos.addFBO("glow", std::make_unique<FrameBufferObject>(64, 64, false, false));
+        fbos.addFBO("glow", std::make_unique<FrameBufferObject>(32, 32, false, false));
         ASSERT_TRUE(fbos.getFBO("scene")->complete);
         ASSERT_TRUE(fbos.getFBO("glow")->complete);
         CurrentPools::shaders = &shaders;

@@ -3,6 +3,8 @@
 #include <GL/glew.h>
 #include <GL/glu.h>
 
+#include <algorithm>
+
 #include "assets/GLError.h"
 #include "assets/PngLoader.h"
 #include "assets/ScreenSpace.h"
@@ -115,7 +117,65 @@ void upload2D(const PngImage& image, bool mipmap) {
                      GL_UNSIGNED_BYTE, image.pixels.data());
 }
 
+// The box of the texels whose alpha is not zero, one texel wider on every side.
+void findVisiblePart(const PngImage& image, Texture& texture) {
+    if (image.bpp != 32 || image.width <= 0 || image.height <= 0)
+        return;
+    int x0 = image.width, y0 = image.height, x1 = -1, y1 = -1;
+    for (int y = 0; y < image.height; ++y) {
+        const uint8_t* row = &image.pixels[static_cast<size_t>(y) * image.width * 4];
+        for (int x = 0; x < image.width; ++x) {
+            if (row[x * 4 + 3] == 0)
+                continue;
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+            y0 = std::min(y0, y);
+            y1 = std::max(y1, y);
+        }
+    }
+    if (x1 < 0) {
+        texture.visibleU0 = 1.0f;
+        texture.visibleU1 = 0.0f;
+        return;
+    }
+    const float w = static_cast<float>(image.width);
+    const float h = static_cast<float>(image.height);
+    texture.visibleU0 = std::max(0.0f, static_cast<float>(x0 - 1) / w);
+    texture.visibleU1 = std::min(1.0f, static_cast<float>(x1 + 2) / w);
+    texture.visibleV0 = std::max(0.0f, static_cast<float>(y0 - 1) / h);
+    texture.visibleV1 = std::min(1.0f, static_cast<float>(y1 + 2) / h);
+}
+
 } // namespace
+
+void drawVisiblePart(const Texture& texture, const float corners[4][3], float u0, float v0, float u1,
+                     float v1) {
+    const float cu0 = std::max(u0, texture.visibleU0);
+    const float cu1 = std::min(u1, texture.visibleU1);
+    const float cv0 = std::max(v0, texture.visibleV0);
+    const float cv1 = std::min(v1, texture.visibleV1);
+    if (cu0 >= cu1 || cv0 >= cv1 || u0 == u1 || v0 == v1)
+        return;
+    // A point of the quad by its texture coordinates: the quad maps them linearly.
+    auto vertex = [&](float u, float v) {
+        const float s = (u - u0) / (u1 - u0);
+        const float t = (v - v0) / (v1 - v0);
+        float p[3];
+        for (int i = 0; i < 3; ++i) {
+            const float bottom = corners[0][i] + s * (corners[1][i] - corners[0][i]);
+            const float top = corners[3][i] + s * (corners[2][i] - corners[3][i]);
+            p[i] = bottom + t * (top - bottom);
+        }
+        glTexCoord2f(u, v);
+        glVertex3fv(p);
+    };
+    glBegin(GL_QUADS);
+    vertex(cu0, cv0);
+    vertex(cu1, cv0);
+    vertex(cu1, cv1);
+    vertex(cu0, cv1);
+    glEnd();
+}
 
 std::unique_ptr<Texture> loadTexture(const std::string& path, uint32_t target, bool mipmap) {
     PngImage image;
@@ -141,6 +201,9 @@ std::unique_ptr<Texture> loadTexture(const std::string& path, uint32_t target, b
     texture->fileSize = image.fileSize;
     texture->target = target;
     texture->mipmapped = mipmap;
+    // Mipmaps blur transparent borders into the picture, so only unmipmapped pictures are cut.
+    if (target == GL_TEXTURE_2D && !mipmap)
+        findVisiblePart(image, *texture);
     return texture;
 }
 

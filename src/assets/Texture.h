@@ -33,7 +33,19 @@ public:
     uint32_t filter; // used by bind when not mipmapped
     bool mipmapped = false;
     uint32_t wrap; // S and T wrap mode set by bind
+
+    // The part of the picture that is not fully transparent, in texture coordinates, one texel
+    // wider on every side for linear filtering; u0 > u1 when nothing shows. The whole picture
+    // unless the texture was loaded from an RGBA image without mipmaps.
+    float visibleU0 = 0.0f, visibleV0 = 0.0f, visibleU1 = 1.0f, visibleV1 = 1.0f;
 };
+
+// Draws a parallelogram (a rectangle in 3D will do) whose texture coordinates span [u0, u1] x [v0, v1], cut
+// down to the visible part of the texture: a software renderer pays for every pixel a quad covers,
+// transparent or not. corners are the positions at (u0, v0), (u1, v0), (u1, v1) and (u0, v1). The texture is
+// bound by the caller; wrapped filtering along the cut edges is lost.
+void drawVisiblePart(const Texture& texture, const float corners[4][3], float u0, float v0, float u1,
+                     float v1);
 
 // Decodes and uploads the PNG at the path. Null when the file cannot be opened or decoded.
 // target is GL_TEXTURE_1D, GL_TEXTURE_2D or GL_TEXTURE_3D (3D: a name only, no image).

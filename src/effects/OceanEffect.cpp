@@ -13,6 +13,7 @@
 #include "assets/ParticleBuffers.h"
 #include "assets/PolygonMesh.h"
 #include "assets/Random.h"
+#include "assets/ScreenSpace.h"
 #include "assets/Shader.h"
 #include "assets/Texture.h"
 #include "assets/VBO.h"
@@ -44,20 +45,6 @@ void unbindTexture(const Texture& texture) {
 void whiteColourMaterial() {
     glEnable(GL_COLOR_MATERIAL);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-}
-
-// The screen-covering quad at z = -1 under the frame's frustum; v runs from vBottom to 1.
-void viewQuad(float vBottom) {
-    glBegin(GL_QUADS);
-    glTexCoord2f(0.0f, vBottom);
-    glVertex3f(-1.0f, -0.57f, -1.0f);
-    glTexCoord2f(0.0f, 1.0f);
-    glVertex3f(-1.0f, 0.57f, -1.0f);
-    glTexCoord2f(1.0f, 1.0f);
-    glVertex3f(1.0f, 0.57f, -1.0f);
-    glTexCoord2f(1.0f, vBottom);
-    glVertex3f(1.0f, -0.57f, -1.0f);
-    glEnd();
 }
 
 // The lower third of the beach and leaf pictures is never shown.
@@ -211,17 +198,28 @@ void OceanEffect::drawOcean() {
     grid->buffer->drawElements();
     resetShaderState();
     bloomBuffer->unbind();
-    bloomBuffer->colorTexture->drawFullscreen();
+    if (bloomShader && drawGlowIntoBuffer())
+        drawWaterWithGlow();
+    else
+        bloomBuffer->colorTexture->drawFullscreen();
 }
 
-void OceanEffect::drawGlow() {
-    glPushMatrix();
-    glLoadIdentity();
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
+bool OceanEffect::drawGlowIntoBuffer() {
+    // The glow is worked out at the water's size, a quarter of the screen's pixels, instead of
+    // for every screen pixel: it is soft, and the water it comes from has no finer detail.
+    if (!glowBuffer || glowBuffer->width != bloomBuffer->width || glowBuffer->height != bloomBuffer->height) {
+        glowBuffer =
+            std::make_unique<FrameBufferObject>(bloomBuffer->width, bloomBuffer->height, false, false);
+        if (!glowBuffer->complete) {
+            glowBuffer.reset();
+            return false;
+        }
+    }
+    glowBuffer->bind();
+    glDisable(GL_BLEND);
     glUseProgram(bloomShader->program);
     bloomBuffer->colorTexture->bindSampler0(bloomShader, "Texture0");
-    // The glow is sized for the screen, whatever the framebuffer's size.
+    // The glow's reach is measured in screen pixels, whatever the framebuffer's size.
     const ScreenSettings* screen = Screen::settings();
     bloomShader->setUniform1f("viewportWidth",
                               static_cast<float>(screen ? screen->width : bloomBuffer->width));
@@ -229,10 +227,76 @@ void OceanEffect::drawGlow() {
                               static_cast<float>(screen ? screen->height : bloomBuffer->height));
     bloomShader->setUniform1f("contrast", 1.0f);
     bloomShader->setUniform1f("brightness", -0.2f);
-    viewQuad(0.0f);
+    {
+        ScreenSpaceGuard screenSpace;
+        glBegin(GL_QUADS);
+        glTexCoord2f(0.0f, 0.0f);
+        glVertex2f(-1.0f, -1.0f);
+        glTexCoord2f(1.0f, 0.0f);
+        glVertex2f(1.0f, -1.0f);
+        glTexCoord2f(1.0f, 1.0f);
+        glVertex2f(1.0f, 1.0f);
+        glTexCoord2f(0.0f, 1.0f);
+        glVertex2f(-1.0f, 1.0f);
+        glEnd();
+    }
     resetShaderState();
-    glDisable(GL_BLEND);
-    glPopMatrix();
+    glowBuffer->unbind();
+    return true;
+}
+
+void OceanEffect::drawWaterWithGlow() {
+    // The glow lay on the view quad (x -1..1, y -0.57..0.57 at z = -1 under the frame's
+    // projection), added over the water drawn to the whole screen. Both now go in one pass with
+    // two texture units; the glow's coordinates at the screen's corners come from where the
+    // projection puts that quad.
+    GLfloat p[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, p);
+    auto ndc = [&p](float x, float y, float z, float& nx, float& ny) {
+        const float cx = p[0] * x + p[4] * y + p[8] * z + p[12];
+        const float cy = p[1] * x + p[5] * y + p[9] * z + p[13];
+        const float cw = p[3] * x + p[7] * y + p[11] * z + p[15];
+        nx = cx / cw;
+        ny = cy / cw;
+    };
+    float left, bottom, right, top;
+    ndc(-1.0f, -0.57f, -1.0f, left, bottom);
+    ndc(1.0f, 0.57f, -1.0f, right, top);
+    if (right == left || top == bottom) {
+        bloomBuffer->colorTexture->drawFullscreen();
+        return;
+    }
+    auto glowU = [&](float x) { return (x - left) / (right - left); };
+    auto glowV = [&](float y) { return (y - bottom) / (top - bottom); };
+
+    GLint matrixMode = GL_MODELVIEW;
+    glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
+    {
+        ScreenSpaceGuard screenSpace;
+        glActiveTexture(GL_TEXTURE0);
+        bloomBuffer->colorTexture->bind();
+        glActiveTexture(GL_TEXTURE1);
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, glowBuffer->colorTexture->id);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_ADD);
+        const float corners[4][2] = {{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}};
+        glBegin(GL_QUADS);
+        for (const auto& c : corners) {
+            glMultiTexCoord2f(GL_TEXTURE0, (c[0] + 1.0f) * 0.5f, (c[1] + 1.0f) * 0.5f);
+            glMultiTexCoord2f(GL_TEXTURE1, glowU(c[0]), glowV(c[1]));
+            glVertex2f(c[0], c[1]);
+        }
+        glEnd();
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glDisable(GL_TEXTURE_2D);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glDisable(GL_TEXTURE_2D);
+    }
+    glMatrixMode(static_cast<GLenum>(matrixMode));
 }
 
 void OceanEffect::drawBeach() {
@@ -243,7 +307,9 @@ void OceanEffect::drawBeach() {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     beachTexture->bind();
-    viewQuad(pictureBottom);
+    const float corners[4][3] = {
+        {-1.0f, -0.57f, -1.0f}, {1.0f, -0.57f, -1.0f}, {1.0f, 0.57f, -1.0f}, {-1.0f, 0.57f, -1.0f}};
+    drawVisiblePart(*beachTexture, corners, 0.0f, pictureBottom, 1.0f, 1.0f);
     unbindTexture(*beachTexture);
     glDisable(GL_COLOR_MATERIAL);
     glDisable(GL_BLEND);
@@ -255,16 +321,9 @@ void OceanEffect::drawLeaf(Texture* leaf, float top) {
     if (!leaf)
         return;
     leaf->bind();
-    glBegin(GL_QUADS);
-    glTexCoord2f(0.0f, 1.0f);
-    glVertex3f(-4.0f, top, -4.0f);
-    glTexCoord2f(0.0f, pictureBottom);
-    glVertex3f(-4.0f, -4.56f, -4.0f);
-    glTexCoord2f(1.0f, pictureBottom);
-    glVertex3f(4.0f, -4.56f, -4.0f);
-    glTexCoord2f(1.0f, 1.0f);
-    glVertex3f(4.0f, top, -4.0f);
-    glEnd();
+    const float corners[4][3] = {
+        {-4.0f, -4.56f, -4.0f}, {4.0f, -4.56f, -4.0f}, {4.0f, top, -4.0f}, {-4.0f, top, -4.0f}};
+    drawVisiblePart(*leaf, corners, 0.0f, pictureBottom, 1.0f, 1.0f);
     unbindTexture(*leaf);
 }
 
@@ -281,11 +340,8 @@ void OceanEffect::draw(uint32_t time) {
     glRotatef(-2.0f, -0.4f, 1.0f, 0.0f);
     glTranslatef(0.0f, -0.2f, 0.0f);
     const bool ocean = oceanReady();
-    if (ocean) {
+    if (ocean)
         drawOcean();
-        if (bloomShader)
-            drawGlow();
-    }
     if (beachTexture)
         drawBeach();
 

@@ -66,6 +66,8 @@ public:
     Shader* oceanShader = nullptr;
     Shader* bloomShader = nullptr;
     FrameBufferObject* bloomBuffer = nullptr;
+    // The glow of the water at the water's own size, made each frame (owned).
+    std::unique_ptr<FrameBufferObject> glowBuffer;
     std::unique_ptr<ParticleBuffers> particles;
     Shader* particleShader = nullptr;
     Texture* particleTexture = nullptr;
@@ -78,7 +80,8 @@ private:
     void seedParticles();
     bool oceanReady() const;
     void drawOcean();
-    void drawGlow();
+    bool drawGlowIntoBuffer();
+    void drawWaterWithGlow();
     void drawBeach();
     void drawLeaf(Texture* texture, float top);
     void reportMissing();

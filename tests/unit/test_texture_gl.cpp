@@ -3,6 +3,8 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -251,4 +253,85 @@ TEST_F(TextureGL, CheckGLErrorReportsEachPendingError) {
                           "[GL_ERROR CODE 1280] 'invalid enumerant' in ->\n" +
                               action.toString());
     VRLShowcore::action = nullptr;
+}
+
+// Only the visible part of a picture is drawn: the box of non-transparent texels, one texel wider
+// for filtering, and a quad cut down to it draws exactly what the whole quad draws.
+TEST_F(TextureGL, QuadCutToTheVisiblePartDrawsWhatTheWholeQuadDraws) {
+    TempDir dir;
+    // 16 x 8, transparent but for a block at columns 4..7 and file rows 2..3 (rows 4..5 from the bottom).
+    std::vector<uint8_t> rgba(16 * 8 * 4, 0);
+    for (int y = 2; y <= 3; ++y)
+        for (int x = 4; x <= 7; ++x) {
+            uint8_t* p = &rgba[static_cast<size_t>(y * 16 + x) * 4];
+            p[0] = 255;
+            p[1] = static_cast<uint8_t>(x * 30);
+            p[3] = 200;
+        }
+    writeImage(dir, "block.png", 16, 8, 4, rgba);
+    writeImage(dir, "empty.png", 16, 8, 4, std::vector<uint8_t>(16 * 8 * 4, 0));
+    writeImage(dir, "rgb.png", 3, 2, 3, rgbTopFirst);
+
+    struct Case {
+        const char* file;
+        bool mipmap;
+        float u0, v0, u1, v1;
+    };
+    const Case cases[] = {
+        {"block.png", false, 3.0f / 16, 3.0f / 8, 9.0f / 16, 7.0f / 8},
+        {"block.png", true, 0.0f, 0.0f, 1.0f, 1.0f},  // mipmaps blur the edges: never cut
+        {"empty.png", false, 1.0f, 0.0f, 0.0f, 1.0f}, // nothing shows
+        {"rgb.png", false, 0.0f, 0.0f, 1.0f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.mipmap ? " mipmapped" : ""));
+        std::unique_ptr<Texture> texture = loadTexture(dir.file(c.file), GL_TEXTURE_2D, c.mipmap);
+        ASSERT_NE(texture, nullptr);
+        EXPECT_FLOAT_EQ(texture->visibleU0, c.u0);
+        EXPECT_FLOAT_EQ(texture->visibleV0, c.v0);
+        EXPECT_FLOAT_EQ(texture->visibleU1, c.u1);
+        EXPECT_FLOAT_EQ(texture->visibleV1, c.v1);
+    }
+
+    // The block picture on a slanted parallelogram, blended over grey, whole and cut.
+    std::unique_ptr<Texture> block = loadTexture(dir.file("block.png"), GL_TEXTURE_2D, false);
+    ASSERT_NE(block, nullptr);
+    block->wrap = GL_CLAMP_TO_EDGE;
+    const float corners[4][3] = {
+        {-0.9f, -0.8f, 0.0f}, {0.7f, -0.5f, 0.0f}, {0.9f, 0.9f, 0.0f}, {-0.7f, 0.6f, 0.0f}};
+    auto picture = [&](bool cut) {
+        glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        block->bind();
+        if (cut) {
+            drawVisiblePart(*block, corners, 0.0f, 0.0f, 1.0f, 1.0f);
+        } else {
+            const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            glBegin(GL_QUADS);
+            for (int i = 0; i < 4; ++i) {
+                glTexCoord2f(uv[i][0], uv[i][1]);
+                glVertex3fv(corners[i]);
+            }
+            glEnd();
+        }
+        glDisable(GL_BLEND);
+        glDisable(GL_TEXTURE_2D);
+        std::vector<uint8_t> pixels(64 * 64 * 4);
+        glReadPixels(0, 0, 64, 64, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    };
+    const std::vector<uint8_t> whole = picture(false);
+    EXPECT_NE(std::count(whole.begin(), whole.end(), 255), 0) << "the block does not show";
+    const std::vector<uint8_t> cut = picture(true);
+    int differing = 0;
+    for (size_t i = 0; i < whole.size(); ++i)
+        differing += std::abs(whole[i] - cut[i]) > 1;
+    EXPECT_EQ(differing, 0);
 }

@@ -143,6 +143,7 @@ std::string usageText() {
            "  --capture=DIR        render offline into DIR/frame-000000.png ... and DIR/music.wav\n"
            "  --capture=FILE.mp4   render offline into a video file (also .mkv, .webm) through ffmpeg\n"
            "  --fps=N              frames per second of a capture (default 60, 1 to 9999)\n"
+           "                       (a capture reports its progress on standard error)\n"
            "  --rehearse           play in a window with rehearsal keys: Space pause/resume,\n"
            "                       Left/Right 5 s back/forward (Shift: one bar), Page Up/Down previous/\n"
            "                       next checkpoint, Home the start, R reload (also when the script, a\n"

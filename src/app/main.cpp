@@ -1,11 +1,15 @@
 // Entry point: reads the command line, runs the launcher or takes the mode from the options,
 // then drives the demo system through init, load, run and shutdown.
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
+#include "app/CaptureProgress.h"
 #include "app/CommandLine.h"
 #include "app/EffectRegistry.h"
 #include "app/FrameCapture.h"
@@ -19,6 +23,12 @@ namespace {
 
 FrameCapture* activeCapture = nullptr;
 bool captureFailed = false;
+CaptureProgress* activeProgress = nullptr;
+std::chrono::steady_clock::time_point captureStarted;
+
+double secondsSinceCaptureStarted() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - captureStarted).count();
+}
 
 void captureFrame(uint32_t) {
     if (!activeCapture || captureFailed)
@@ -28,7 +38,13 @@ void captureFrame(uint32_t) {
         std::cerr << "showcore: " << error << std::endl;
         captureFailed = true;
         VRLShowcore::quitRequested = true;
+        return;
     }
+    // The clock starts with the first frame, so that loading does not count against the rate.
+    if (activeCapture->framesWritten() == 1)
+        captureStarted = std::chrono::steady_clock::now();
+    else if (activeProgress)
+        activeProgress->frameDone(activeCapture->framesWritten(), secondsSinceCaptureStarted());
 }
 
 // Only stores the signal: the main loop ends the show at the next frame, the start-up at the next
@@ -105,6 +121,7 @@ int runDemo(const CommandLine& options, const char* programName) {
     Music::setOffline(capturing);
     showcore.init(settings);
     std::string soundTrack;
+    std::unique_ptr<CaptureProgress> progress;
     if (capturing && !showcore.hasFailed()) {
         std::string error;
         const bool video = options.captureToVideo();
@@ -125,6 +142,14 @@ int runDemo(const CommandLine& options, const char* programName) {
             return 1;
         }
         FrameCapture::installClock(options.fps);
+        uint32_t first = 0, last = 0;
+        const int frames =
+            showcore.captureSpan(options.fps, first, last)
+                ? static_cast<int>((static_cast<uint64_t>(last - first) * options.fps + 500) / 1000)
+                : 0;
+        // On standard error, so that the log on standard output keeps only the show's lines.
+        progress = std::make_unique<CaptureProgress>(std::cerr, ::isatty(2) == 1, frames);
+        activeProgress = progress.get();
         activeCapture = &capture;
         VRLShowcore::frameHook = captureFrame;
     }
@@ -136,6 +161,9 @@ int runDemo(const CommandLine& options, const char* programName) {
     showcore.shutdown();
 
     if (activeCapture) {
+        if (activeProgress && capture.framesWritten() > 1)
+            activeProgress->finish(secondsSinceCaptureStarted());
+        activeProgress = nullptr;
         activeCapture = nullptr;
         VRLShowcore::frameHook = nullptr;
         std::string error;

@@ -240,6 +240,16 @@ std::vector<uint32_t> Rehearsal::checkpoints() const {
     return timeline ? timeline->checkpointTimes() : std::vector<uint32_t>();
 }
 
+std::string Rehearsal::musicPositionText() const {
+    // Where the music stands, so that a log shows it held still while paused.
+    uint64_t position = 0;
+    if (!Music::musicLoaded || !Music::musicSystem ||
+        Music::musicSystem->getPosition(Music::musicChannel, position, audio::TimeUnit::Milliseconds) !=
+            audio::Result::Ok)
+        return std::string();
+    return ", music at " + stamp(static_cast<uint32_t>(position));
+}
+
 std::string Rehearsal::describe(uint32_t time) const {
     return stamp(time) + ", nearest checkpoint " + stamp(nearestCheckpoint(time, checkpoints()));
 }
@@ -263,6 +273,7 @@ bool Rehearsal::onKey(RehearsalKey key, bool shift) {
     if (key == RehearsalKey::Pause) {
         if (paused) {
             paused = false;
+            std::cout << "Rehearsal: resume at " << stamp(heldTime) << musicPositionText() << std::endl;
             holdClockAt(heldTime);
             if (Music::musicLoaded)
                 Music::playMusicFrom(heldTime);
@@ -320,6 +331,7 @@ void Rehearsal::endFrame() {
         heldTime = VRLShowcore::demoTime();
         if (Music::musicLoaded && Music::musicSystem)
             Music::musicSystem->setPaused(Music::musicChannel, true);
+        std::cout << "Rehearsal: pause at " << stamp(heldTime) << musicPositionText() << std::endl;
         updateTitle(true);
     }
     if (grab) {
@@ -360,8 +372,12 @@ bool Rehearsal::restartAt(uint32_t time) {
     timeline->update(time);
     if (Music::musicLoaded) {
         Music::playMusicFrom(time);
-        if (paused && Music::musicSystem)
+        if (paused && Music::musicSystem) {
             Music::musicSystem->setPaused(Music::musicChannel, true);
+            // The sound card may have taken a buffer between the start and the pause: put the
+            // music back on the time, so that what reads it (the spectrum) sees that time.
+            Music::musicSystem->setPosition(Music::musicChannel, time, audio::TimeUnit::Milliseconds);
+        }
     }
     prepareRunState();
     heldTime = time;

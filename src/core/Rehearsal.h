@@ -70,6 +70,7 @@ private:
     std::string scanFiles();
     void updateTitle(bool force);
     std::string describe(uint32_t time) const;
+    std::string musicPositionText() const;
     std::vector<uint32_t> checkpoints() const;
 
     ResourceLoader& loader;

@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -163,10 +165,13 @@ Picture readPng(const fs::path& file) {
         return picture;
     picture.width = image.width;
     picture.height = image.height;
-    for (int i = 0; i < image.width * image.height; ++i) {
-        const uint8_t* p = &image.pixels[static_cast<size_t>(i) * image.bytesPerPixel];
-        picture.pixels.push_back({p[0], p[1], p[2]});
-    }
+    // The decoder gives the bottom row first; the window is read top row first.
+    for (int y = image.height - 1; y >= 0; --y)
+        for (int x = 0; x < image.width; ++x) {
+            const uint8_t* p =
+                &image.pixels[(static_cast<size_t>(y) * image.width + x) * image.bytesPerPixel];
+            picture.pixels.push_back({p[0], p[1], p[2]});
+        }
     return picture;
 }
 
@@ -207,6 +212,29 @@ TEST_F(Rehearsal, PauseHoldsThePictureAndAJumpShowsTheFrameOfThatStartPosition) 
     const Picture second = readWindow(window);
     EXPECT_TRUE(same(first, second)) << "the paused picture changed";
 
+    // The music held still for that second: where it stood at the pause is where it stands at
+    // the resume. Then pause again for the jump.
+    pressKey(window, "space");
+    ASSERT_TRUE(eventually([&] {
+        return showcore->output().find("Rehearsal: resume at ") != std::string::npos;
+    })) << showcore->output();
+    const std::string log = showcore->output();
+    std::smatch paused, resumed;
+    ASSERT_TRUE(
+        std::regex_search(log, paused, std::regex("Rehearsal: pause at ([0-9:]+), music at ([0-9:]+)")))
+        << log;
+    ASSERT_TRUE(
+        std::regex_search(log, resumed, std::regex("Rehearsal: resume at ([0-9:]+), music at ([0-9:]+)")))
+        << log;
+    EXPECT_EQ(resumed[1].str(), paused[1].str()) << "the demo clock moved while paused";
+    EXPECT_EQ(resumed[2].str(), paused[2].str()) << "the music moved while paused";
+    EXPECT_NE(paused[2].str(), "00:00:000") << "the music never played";
+    pressKey(window, "space");
+    ASSERT_TRUE(eventually([&] {
+        const std::string out = showcore->output();
+        return out.find("Rehearsal: pause at ", out.find("Rehearsal: resume at ")) != std::string::npos;
+    })) << showcore->output();
+
     // Page Down from before 12 s lands on the checkpoint at 12 s, still paused.
     pressKey(window, "Next");
     ASSERT_TRUE(eventually([&] {
@@ -230,6 +258,66 @@ TEST_F(Rehearsal, PauseHoldsThePictureAndAJumpShowsTheFrameOfThatStartPosition) 
     ASSERT_GT(expected.width, 0);
     EXPECT_TRUE(same(jumped, expected)) << "window " << jumped.width << "x" << jumped.height << " middle "
                                         << jumped.middle()[0] << " / capture middle " << expected.middle()[0];
+}
+
+// The shipped show with its folders made absolute, so that it runs from a scratch folder.
+std::string shippedShow() {
+    std::ifstream in(std::string(SHOWCORE_SOURCE_DIR) + "/resources/scripts/demoscript.txt");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string from = "= resources/";
+    const std::string to = std::string("= ") + SHOWCORE_SOURCE_DIR + "/resources/";
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// One millisecond after a mm:ss:mmm time.
+std::string oneMillisecondAfter(const std::string& time) {
+    const int ms = std::stoi(time.substr(0, 2)) * 60000 + std::stoi(time.substr(3, 2)) * 1000 +
+                   std::stoi(time.substr(6, 3)) + 1;
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d:%03d", ms / 60000, ms / 1000 % 60, ms % 1000);
+    return text;
+}
+
+// Mid-way through the pixel carpet: the camera flies its path and sparks are in the air, so the
+// state a jump rebuilds is more than a colour.
+TEST_F(Rehearsal, AJumpIntoAFlightWithParticlesShowsTheFrameOfThatStartPosition) {
+    DemoFolder folder;
+    folder.writeScript("show.txt", shippedShow());
+    auto showcore = folder.start({"show.txt", "--rehearse", "--window=320x180", "--start=02:10:000"});
+    const unsigned long window = findRehearsalWindow();
+    ASSERT_NE(window, 0u) << showcore->output();
+
+    pressKey(window, "space");
+    ASSERT_TRUE(eventually([&] { return windowName(window).find("(paused)") != std::string::npos; }))
+        << showcore->output();
+    pressKey(window, "Right");
+    std::smatch jump;
+    ASSERT_TRUE(eventually([&] {
+        const std::string log = showcore->output();
+        return std::regex_search(log, jump, std::regex("Rehearsal: jump to ([0-9]{2}:[0-9]{2}:[0-9]{3})"));
+    })) << showcore->output();
+    const std::string time = jump[1].str();
+    ASSERT_GE(time, "02:14:000");
+    ASSERT_LT(time, "02:23:000"); // still inside the carpet scene
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const Picture jumped = readWindow(window);
+
+    pressKey(window, "Escape");
+    RunResult run = showcore->wait(kQuitLimitMs);
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+
+    RunResult capture = folder.run({"show.txt", "--window=320x180", "--capture=frames", "--start=" + time,
+                                    "--stop=" + oneMillisecondAfter(time)});
+    ASSERT_EQ(capture.exitCode, 0) << capture.out;
+    const Picture expected = readPng(folder.root() / "frames" / "frame-000000.png");
+    ASSERT_GT(expected.width, 0);
+    int differing = 0;
+    for (size_t i = 0; i < expected.pixels.size() && i < jumped.pixels.size(); ++i)
+        differing += expected.pixels[i] != jumped.pixels[i];
+    EXPECT_TRUE(same(jumped, expected))
+        << "at " << time << ", " << differing << " of " << expected.pixels.size() << " pixels differ";
 }
 
 TEST_F(Rehearsal, AnEditedScriptIsPickedUpAndABrokenOneLeavesTheShowPlaying) {

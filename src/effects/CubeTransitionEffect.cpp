@@ -70,10 +70,11 @@ void CubeTransitionEffect::callMethod(std::string method, ParameterGroup* group)
             buffersSet = false;
         }
         reported = false;
-    } else if (method == "easeIn") {
-        setMotion(easeInTween, position, *group);
-    } else if (method == "easeOut") {
-        setMotion(easeOutTween, position, *group);
+    } else if (method == "easeIn" || method == "easeOut") {
+        // The motion starts where the cube is at its start time, whether or not a frame was drawn
+        // since the last motion (events replayed for a later start fire all at once).
+        update(static_cast<uint32_t>(Timestamp(group->get("p1")).totalMilliseconds));
+        setMotion(method == "easeIn" ? easeInTween : easeOutTween, position, *group);
     } else if (method == "rotateTo") {
         rotateTween.start = Timestamp(group->get("p1"));
         rotateTween.end = Timestamp(group->get("p2"));
@@ -83,13 +84,21 @@ void CubeTransitionEffect::callMethod(std::string method, ParameterGroup* group)
 }
 
 void CubeTransitionEffect::update(uint32_t t) {
-    // Outside their spans the motions leave the cube where they last put it.
-    if (easeInTween.covers(t))
-        position = easedValueAt(easeInTween, t, true);
-    if (easeOutTween.covers(t))
-        position = easedValueAt(easeOutTween, t, false);
-    if (rotateTween.covers(t))
-        angle = valueAt(rotateTween, t)[0];
+    // A motion moves the cube inside its span and leaves it at its end afterwards, also when no
+    // frame fell inside the span (a show started later, a rehearsal jump): the cube is where the
+    // show played from the start puts it. Of the two position motions the one begun later counts.
+    auto begun = [t](const TimeTween& tween) {
+        return tween.end.totalMilliseconds > tween.start.totalMilliseconds &&
+               static_cast<int64_t>(t) >= tween.start.totalMilliseconds;
+    };
+    const TimeTween* latest = nullptr;
+    for (const TimeTween* tween : {&easeInTween, &easeOutTween})
+        if (begun(*tween) && (!latest || tween->start.totalMilliseconds >= latest->start.totalMilliseconds))
+            latest = tween;
+    if (latest)
+        position = latest->covers(t) ? easedValueAt(*latest, t, latest == &easeInTween) : latest->to;
+    if (begun(rotateTween))
+        angle = rotateTween.covers(t) ? valueAt(rotateTween, t)[0] : rotateTween.to[0];
 }
 
 void CubeTransitionEffect::drawFace(FrameBufferObject& buffer, const float corners[4][3]) {

@@ -44,13 +44,15 @@ protected:
         glLoadIdentity();
     }
 
-    void call(const std::string& method, const Args& args) {
+    void call(const std::string& method, const Args& args) { callOn(effect, method, args); }
+
+    static void callOn(CubeTransitionEffect& cube, const std::string& method, const Args& args) {
         ParameterGroup group;
         group.set("object", "cube");
         group.set("method", method);
         for (const auto& [key, value] : args)
             group.set(key, value);
-        effect.callMethod(method, &group);
+        cube.callMethod(method, &group);
     }
 
     void fill(const std::string& name, float r, float g, float b) {
@@ -224,6 +226,18 @@ INSTANTIATE_TEST_SUITE_P(
                    "00:03:000",
                    3.0f,
                    {{2000, 1.0f + 2.0f * easeOutHalf}, {3000, 3.0f}, {3500, 3.0f}}},
+        MotionCase{"FirstFrameAfterTheSpanFindsTheEnd",
+                   "easeOut",
+                   "00:01:000",
+                   "00:03:000",
+                   3.0f,
+                   {{500, 1.0f}, {7000, 3.0f}}},
+        MotionCase{"TurnSeenOnlyAfterItsSpanHasTurned",
+                   "rotateTo",
+                   "00:01:000",
+                   "00:02:000",
+                   90.0f,
+                   {{60000, 90.0f}}},
         MotionCase{"MotionWithEqualTimesNeverMoves",
                    "easeIn",
                    "00:01:000",
@@ -268,6 +282,54 @@ TEST_F(CubeGLTest, MotionCalledDuringAnotherStartsWhereTheCubeIsAtTheCall) {
     EXPECT_NEAR(effect.position[2], -3.0f * easeOutHalf, 1e-4f);
     frame(2500);
     EXPECT_NEAR(effect.position[2], -3.0f, 1e-4f);
+}
+
+// The show's turn: pulled back, turned, brought forward. Events replayed at once for a later start
+// (or a rehearsal jump) must leave the cube where the show played frame by frame leaves it.
+TEST_F(CubeGLTest, EventsReplayedAtOnceLeaveTheCubeWhereFramesWouldHave) {
+    struct Call {
+        uint32_t at;
+        const char* method;
+        Args args;
+    };
+    const std::vector<Call> calls = {
+        {55000,
+         "easeIn",
+         {{"p1", "00:55:000"}, {"p2", "00:57:000"}, {"p3", "0.0"}, {"p4", "0.0"}, {"p5", "-0.002"}}},
+        {57000,
+         "easeOut",
+         {{"p1", "00:57:000"}, {"p2", "00:58:000"}, {"p3", "0.0"}, {"p4", "0.0"}, {"p5", "-0.9"}}},
+        {58000, "rotateTo", {{"p1", "00:58:000"}, {"p2", "01:02:000"}, {"p3", "0.0"}, {"p4", "90.0"}}},
+        {62000,
+         "easeIn",
+         {{"p1", "01:02:000"}, {"p2", "01:03:500"}, {"p3", "0.0"}, {"p4", "0.0"}, {"p5", "-0.002"}}},
+    };
+    for (uint32_t later : {56000u, 57500u, 60000u, 62750u, 63900u}) {
+        SCOPED_TRACE("at " + std::to_string(later));
+        // Played: every call at its time, a frame every 16 ms.
+        CubeTransitionEffect played;
+        played.params = &params;
+        played.init();
+        callOn(played, "setBuffers", {{"p2", "red"}, {"p3", "blue"}});
+        size_t next = 0;
+        for (uint32_t t = 54000; t <= later; t += 16) {
+            for (; next < calls.size() && calls[next].at <= t; ++next)
+                callOn(played, calls[next].method, calls[next].args);
+            played.draw(t);
+        }
+        played.draw(later);
+        // Started later: the calls up to that time at once, then the first frame.
+        CubeTransitionEffect started;
+        started.params = &params;
+        started.init();
+        callOn(started, "setBuffers", {{"p2", "red"}, {"p3", "blue"}});
+        for (const Call& c : calls)
+            if (c.at <= later)
+                callOn(started, c.method, c.args);
+        started.draw(later);
+        EXPECT_NEAR(started.position[2], played.position[2], 1e-3f);
+        EXPECT_NEAR(started.angle, played.angle, 1e-2f);
+    }
 }
 
 TEST_F(CubeGLTest, InitAndResetOnlyTurnBackAndForgetTheBuffers) {

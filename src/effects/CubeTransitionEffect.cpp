@@ -30,6 +30,12 @@ void setMotion(TimeTween& tween, const Vec3& from, const ParameterGroup& group) 
     tween.to = {toFloat(group.get("p3")), toFloat(group.get("p4")), toFloat(group.get("p5"))};
 }
 
+// A motion with a span that is over at time t.
+bool finished(const TimeTween& tween, uint32_t t) {
+    return tween.end.totalMilliseconds > tween.start.totalMilliseconds &&
+           static_cast<int64_t>(t) > tween.end.totalMilliseconds;
+}
+
 void clearBuffer(FrameBufferObject& buffer) {
     buffer.bind();
     glClear(buffer.hasDepth ? (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT) : GL_COLOR_BUFFER_BIT);
@@ -84,21 +90,25 @@ void CubeTransitionEffect::callMethod(std::string method, ParameterGroup* group)
 }
 
 void CubeTransitionEffect::update(uint32_t t) {
-    // A motion moves the cube inside its span and leaves it at its end afterwards, also when no
-    // frame fell inside the span (a show started later, a rehearsal jump): the cube is where the
-    // show played from the start puts it. Of the two position motions the one begun later counts.
-    auto begun = [t](const TimeTween& tween) {
-        return tween.end.totalMilliseconds > tween.start.totalMilliseconds &&
-               static_cast<int64_t>(t) >= tween.start.totalMilliseconds;
-    };
-    const TimeTween* latest = nullptr;
-    for (const TimeTween* tween : {&easeInTween, &easeOutTween})
-        if (begun(*tween) && (!latest || tween->start.totalMilliseconds >= latest->start.totalMilliseconds))
-            latest = tween;
-    if (latest)
-        position = latest->covers(t) ? easedValueAt(*latest, t, latest == &easeInTween) : latest->to;
-    if (begun(rotateTween))
-        angle = rotateTween.covers(t) ? valueAt(rotateTween, t)[0] : rotateTween.to[0];
+    // Inside its span a motion moves the cube (the ease out over the ease in where both run).
+    // Once no motion runs, the cube rests at the end of the one that ended last, also when no
+    // frame fell inside it (a show started later, a rehearsal jump): where the played show leaves it.
+    if (easeOutTween.covers(t)) {
+        position = easedValueAt(easeOutTween, t, false);
+    } else if (easeInTween.covers(t)) {
+        position = easedValueAt(easeInTween, t, true);
+    } else {
+        const TimeTween* last = nullptr;
+        for (const TimeTween* tween : {&easeInTween, &easeOutTween})
+            if (finished(*tween, t) && (!last || tween->end.totalMilliseconds >= last->end.totalMilliseconds))
+                last = tween;
+        if (last)
+            position = last->to;
+    }
+    if (rotateTween.covers(t))
+        angle = valueAt(rotateTween, t)[0];
+    else if (finished(rotateTween, t))
+        angle = rotateTween.to[0];
 }
 
 void CubeTransitionEffect::drawFace(FrameBufferObject& buffer, const float corners[4][3]) {

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "assets/FrameBufferObject.h"
+#include "assets/ScreenSpace.h"
 #include "assets/Texture.h"
 #include "support/GLWindow.h"
 
@@ -79,19 +80,6 @@ Setup& setup() {
     return instance;
 }
 
-void quad() {
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 0);
-    glVertex2f(-1, -1);
-    glTexCoord2f(1, 0);
-    glVertex2f(1, -1);
-    glTexCoord2f(1, 1);
-    glVertex2f(1, 1);
-    glTexCoord2f(0, 1);
-    glVertex2f(-1, 1);
-    glEnd();
-}
-
 enum Way {
     ClearColourAndDepth,
     FlatOpaque,
@@ -136,7 +124,7 @@ void BM_FullScreen(benchmark::State& state) {
         if (way == ClearColourAndDepth)
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         else
-            quad();
+            drawScreenQuad();
         glFinish();
     }
     glUseProgram(0);

@@ -157,17 +157,7 @@ void FrameBufferObject::drawTexture(float halfSize) {
         colorTexture->bind();
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        const float h = halfSize;
-        glBegin(GL_QUADS);
-        glTexCoord2f(0.0f, 0.0f);
-        glVertex2f(-h, -h);
-        glTexCoord2f(1.0f, 0.0f);
-        glVertex2f(h, -h);
-        glTexCoord2f(1.0f, 1.0f);
-        glVertex2f(h, h);
-        glTexCoord2f(0.0f, 1.0f);
-        glVertex2f(-h, h);
-        glEnd();
+        drawScreenQuad(halfSize);
         glBindTexture(colorTexture->target, 0);
         glDisable(colorTexture->target);
     }

@@ -17,3 +17,17 @@ ScreenSpaceGuard::~ScreenSpaceGuard() {
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
 }
+
+void drawScreenQuad(float halfSize) {
+    const float h = halfSize;
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex2f(-h, -h);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex2f(h, -h);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex2f(h, h);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex2f(-h, h);
+    glEnd();
+}

@@ -9,3 +9,8 @@ public:
     ScreenSpaceGuard(const ScreenSpaceGuard&) = delete;
     ScreenSpaceGuard& operator=(const ScreenSpaceGuard&) = delete;
 };
+
+// A quad from -halfSize to halfSize on x and y, texture coordinates 0 to 1 from its lower left
+// corner, counter-clockwise. Drawn under whatever matrices are current (inside a guard: the
+// viewport, larger or smaller by halfSize).
+void drawScreenQuad(float halfSize = 1.0f);

@@ -14,6 +14,7 @@
 #include "assets/Camera.h"
 #include "assets/CurrentPools.h"
 #include "assets/DataShaderPool.h"
+#include "assets/ScreenSpace.h"
 #include "base/Timestamp.h"
 #include "core/LoadPhases.h"
 #include "core/Music.h"
@@ -169,16 +170,7 @@ void StillPicture::draw() const {
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glBegin(GL_QUADS);
-    glTexCoord2f(0.0f, 0.0f);
-    glVertex2f(-1.0f, -1.0f);
-    glTexCoord2f(1.0f, 0.0f);
-    glVertex2f(1.0f, -1.0f);
-    glTexCoord2f(1.0f, 1.0f);
-    glVertex2f(1.0f, 1.0f);
-    glTexCoord2f(0.0f, 1.0f);
-    glVertex2f(-1.0f, 1.0f);
-    glEnd();
+    drawScreenQuad();
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);

@@ -9,7 +9,6 @@
 #include "assets/DataFBOPool.h"
 #include "assets/DataShaderPool.h"
 #include "assets/FrameBufferObject.h"
-#include "assets/ScreenSpace.h"
 #include "assets/Shader.h"
 #include "assets/Texture.h"
 #include "base/TextUtils.h"
@@ -58,40 +57,10 @@ FrameBufferObject* BloomEffect::shaderInput() {
 }
 
 void BloomEffect::drawPictureWithGlow() {
-    // One pass with two texture units (the glow added by the second) instead of the picture and
-    // then the glow blended over it: on a software renderer every screen-sized pass counts.
-    const float glowEdge = 0.5f - 0.5f / 1.01f; // where the screen's edge lies on the larger glow
-    auto bindClamped = [](GLenum unit, const Texture& texture, GLint mode) {
-        glActiveTexture(unit);
-        glEnable(GL_TEXTURE_2D);
-        glBindTexture(GL_TEXTURE_2D, texture.id);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, mode);
-    };
-    GLint matrixMode = GL_MODELVIEW;
-    glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
-    {
-        ScreenSpaceGuard screenSpace;
-        bindClamped(GL_TEXTURE0, *sourceBuffer->colorTexture, GL_MODULATE);
-        bindClamped(GL_TEXTURE1, *bloomBuffer->colorTexture, GL_ADD);
-        const float corners[4][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
-        glBegin(GL_QUADS);
-        for (const auto& c : corners) {
-            glMultiTexCoord2f(GL_TEXTURE0, c[0], c[1]);
-            glMultiTexCoord2f(GL_TEXTURE1, c[0] == 0.0f ? glowEdge : 1.0f - glowEdge,
-                              c[1] == 0.0f ? glowEdge : 1.0f - glowEdge);
-            glVertex2f(c[0] * 2.0f - 1.0f, c[1] * 2.0f - 1.0f);
-        }
-        glEnd();
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glDisable(GL_TEXTURE_2D);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glDisable(GL_TEXTURE_2D);
-    }
-    glMatrixMode(static_cast<GLenum>(matrixMode));
+    // The glow is drawn a hundredth larger than the screen on every side.
+    const float glowEdge = 0.5f - 0.5f / 1.01f;
+    drawFullscreenWithAdded(*sourceBuffer->colorTexture, true, *bloomBuffer->colorTexture, glowEdge, glowEdge,
+                            1.0f - glowEdge, 1.0f - glowEdge);
 }
 
 BloomEffect::BloomEffect() = default;

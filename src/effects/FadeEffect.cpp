@@ -92,18 +92,7 @@ void FadeEffect::draw(uint32_t time) {
     }
 
     // Larger than the screen so that every pixel of the viewport is covered.
-    glPushMatrix();
-    glBegin(GL_QUADS);
-    glTexCoord2f(0.0f, 0.0f);
-    glVertex2f(-2.0f, -2.0f);
-    glTexCoord2f(1.0f, 0.0f);
-    glVertex2f(2.0f, -2.0f);
-    glTexCoord2f(1.0f, 1.0f);
-    glVertex2f(2.0f, 2.0f);
-    glTexCoord2f(0.0f, 1.0f);
-    glVertex2f(-2.0f, 2.0f);
-    glEnd();
-    glPopMatrix();
+    drawScreenQuad(2.0f);
 
     glDisable(GL_BLEND);
     glDisable(GL_ALPHA_TEST);

@@ -229,16 +229,7 @@ bool OceanEffect::drawGlowIntoBuffer() {
     bloomShader->setUniform1f("brightness", -0.2f);
     {
         ScreenSpaceGuard screenSpace;
-        glBegin(GL_QUADS);
-        glTexCoord2f(0.0f, 0.0f);
-        glVertex2f(-1.0f, -1.0f);
-        glTexCoord2f(1.0f, 0.0f);
-        glVertex2f(1.0f, -1.0f);
-        glTexCoord2f(1.0f, 1.0f);
-        glVertex2f(1.0f, 1.0f);
-        glTexCoord2f(0.0f, 1.0f);
-        glVertex2f(-1.0f, 1.0f);
-        glEnd();
+        drawScreenQuad();
     }
     resetShaderState();
     glowBuffer->unbind();
@@ -268,35 +259,8 @@ void OceanEffect::drawWaterWithGlow() {
     }
     auto glowU = [&](float x) { return (x - left) / (right - left); };
     auto glowV = [&](float y) { return (y - bottom) / (top - bottom); };
-
-    GLint matrixMode = GL_MODELVIEW;
-    glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
-    {
-        ScreenSpaceGuard screenSpace;
-        glActiveTexture(GL_TEXTURE0);
-        bloomBuffer->colorTexture->bind();
-        glActiveTexture(GL_TEXTURE1);
-        glEnable(GL_TEXTURE_2D);
-        glBindTexture(GL_TEXTURE_2D, glowBuffer->colorTexture->id);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_ADD);
-        const float corners[4][2] = {{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}};
-        glBegin(GL_QUADS);
-        for (const auto& c : corners) {
-            glMultiTexCoord2f(GL_TEXTURE0, (c[0] + 1.0f) * 0.5f, (c[1] + 1.0f) * 0.5f);
-            glMultiTexCoord2f(GL_TEXTURE1, glowU(c[0]), glowV(c[1]));
-            glVertex2f(c[0], c[1]);
-        }
-        glEnd();
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glDisable(GL_TEXTURE_2D);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glDisable(GL_TEXTURE_2D);
-    }
-    glMatrixMode(static_cast<GLenum>(matrixMode));
+    drawFullscreenWithAdded(*bloomBuffer->colorTexture, false, *glowBuffer->colorTexture, glowU(-1.0f),
+                            glowV(-1.0f), glowU(1.0f), glowV(1.0f));
 }
 
 void OceanEffect::drawBeach() {

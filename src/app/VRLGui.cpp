@@ -43,6 +43,17 @@ void connectDisplay() {
     }
 }
 
+// A window destroyed from outside leaves FLTK freeing a back buffer the X server has already
+// dropped; Xlib's default handler would end the program for that. While the dialog lives, an X
+// error is reported and survived.
+int reportXError(Display* display, XErrorEvent* event) {
+    char text[256] = {0};
+    XGetErrorText(display, event->error_code, text, sizeof text);
+    std::cerr << "showcore: X error in the launcher: " << text << " (request "
+              << static_cast<int>(event->request_code) << ")" << std::endl;
+    return 0;
+}
+
 } // namespace
 
 std::string aspectLabel(int width, int height) {
@@ -227,11 +238,17 @@ void VRLGui::hideAllWindows() {
 LauncherChoice runLauncher() {
     LauncherChoice outcome;
     const ModeList modes = buildModeList(queryScreenModes());
+    XErrorHandler previous = XSetErrorHandler(reportXError);
     {
         VRLGui gui(outcome, modes);
+        XSetErrorHandler(reportXError); // opening the display may have set FLTK's own
         Fl::run();
     }
-    // Let the X server drop the dialog now, not whenever FLTK next talks to it.
+    // Let the X server drop the dialog now, not whenever FLTK next talks to it, and take its
+    // answers (errors included) before the usual handler comes back.
     Fl::flush();
+    if (fl_display)
+        XSync(fl_display, False);
+    XSetErrorHandler(previous);
     return outcome;
 }

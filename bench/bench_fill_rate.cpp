@@ -1,9 +1,6 @@
 // What one screen-filling quad costs at 1280 x 720 with the software renderer, by the way it is
 // drawn: the price list the show's scenes are planned with (docs/show.md). Wall-clock time with
-// glFinish, into the window's back buffer or into a framebuffer of the same size. Mind the order:
-// once anything has been drawn into a framebuffer, every later draw, into the window too, costs
-// several times what it cost before (Mesa 22.3 llvmpipe), so the window figures that run first
-// are lower than a show's frames will see; the framebuffer figures are the ones to plan with.
+// glFinish, into the window's back buffer or into a framebuffer of the same size.
 // Needs a display (run under xvfb-run).
 #include <benchmark/benchmark.h>
 
@@ -71,6 +68,9 @@ struct Setup {
         glLoadIdentity();
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_LIGHTING);
+        // Unbinding the pictures above leaves the viewport of the last one (nothing here returns
+        // it to the window's): without this the window figures would be for a quarter screen.
+        glViewport(0, 0, width, height);
         ready = source->complete && target->complete && small->complete;
     }
 };

@@ -5,6 +5,7 @@
 #include <GL/glew.h>
 #include <SDL/SDL.h>
 
+#include <cstdlib>
 #include <iostream>
 #include <set>
 
@@ -78,6 +79,11 @@ bool setupScreen(ScreenSettings& s, std::string& message) {
 bool openScreen(ScreenSettings& s) {
     // Also installs the framebuffer stack's return to the letterbox viewport.
     setSettings(&s);
+    // The compatibility layer that serves SDL 1.2 on current systems would otherwise hand us a
+    // framebuffer of its own and copy it to the window on every swap: a whole extra screen-sized
+    // pass per frame, which on a software renderer costs about as much as an effect. We draw the
+    // letterbox ourselves and need none of its scaling. A value the user set is kept.
+    setenv("SDL12COMPAT_OPENGL_SCALING", "0", 0);
     // A busy X server now and then refuses the first connection; a moment later it takes it.
     int started = -1;
     for (int attempt = 0; attempt < 5 && started == -1; ++attempt) {

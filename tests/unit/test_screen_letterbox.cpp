@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <GL/glew.h>
+#include <SDL/SDL.h>
+
+#include <cstdlib>
+
+#include "core/ProgramState.h"
 #include "core/Screen.h"
 
 namespace {
@@ -26,6 +32,24 @@ TEST(Letterbox, AlwaysSixteenByNineAndAsWideAsTheWindow) {
         EXPECT_FLOAT_EQ(s.frustumHalfWidth, 1.0f);
         EXPECT_FLOAT_EQ(s.frustumHalfHeight, 0.5625f);
     }
+}
+
+// The show's window must be drawn into directly: a framebuffer of SDL's compatibility layer in
+// between costs one more screen-sized copy on every frame.
+TEST(ScreenWindow, IsTheDefaultFramebuffer) {
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "no display for a GL context";
+    unsetenv("SDL12COMPAT_OPENGL_SCALING");
+    resetProgramState();
+    ScreenSettings s;
+    s.width = 96;
+    s.height = 54;
+    ASSERT_TRUE(Screen::openScreen(s));
+    GLint bound = -1;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &bound);
+    EXPECT_EQ(bound, 0);
+    SDL_Quit();
+    resetProgramState();
 }
 
 } // namespace

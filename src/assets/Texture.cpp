@@ -117,44 +117,62 @@ void upload2D(const PngImage& image, bool mipmap) {
                      GL_UNSIGNED_BYTE, image.pixels.data());
 }
 
-// The box of the texels whose alpha is not zero, one texel wider on every side.
-void findVisiblePart(const PngImage& image, Texture& texture) {
+// The visible bands of an RGBA picture (see Texture::visibleBands). Rows are counted from the
+// bottom, as the texture holds them.
+void findVisibleBands(const PngImage& image, int margin, Texture& texture) {
     if (image.bpp != 32 || image.width <= 0 || image.height <= 0)
         return;
-    int x0 = image.width, y0 = image.height, x1 = -1, y1 = -1;
-    for (int y = 0; y < image.height; ++y) {
-        const uint8_t* row = &image.pixels[static_cast<size_t>(y) * image.width * 4];
-        for (int x = 0; x < image.width; ++x) {
+    const int w = image.width;
+    const int h = image.height;
+    // The visible columns of each row, [first, last]; first > last when the row is empty.
+    std::vector<std::pair<int, int>> rows(static_cast<size_t>(h), {w, -1});
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row = &image.pixels[static_cast<size_t>(y) * w * 4];
+        for (int x = 0; x < w; ++x) {
             if (row[x * 4 + 3] == 0)
                 continue;
-            x0 = std::min(x0, x);
-            x1 = std::max(x1, x);
+            rows[y].first = std::min(rows[y].first, x);
+            rows[y].second = std::max(rows[y].second, x);
+        }
+    }
+    constexpr int bandCount = 8;
+    texture.visibleBands.clear();
+    for (int band = 0; band < bandCount; ++band) {
+        int r0 = band * h / bandCount;
+        int r1 = (band + 1) * h / bandCount; // exclusive
+        if (r0 == r1)
+            continue;
+        // Texels up to `margin` rows beyond the band still bleed into it when filtered.
+        int x0 = w, x1 = -1, y0 = h, y1 = -1;
+        for (int y = std::max(0, r0 - margin); y < std::min(h, r1 + margin); ++y) {
+            if (rows[y].first > rows[y].second)
+                continue;
+            x0 = std::min(x0, rows[y].first);
+            x1 = std::max(x1, rows[y].second);
             y0 = std::min(y0, y);
             y1 = std::max(y1, y);
         }
+        if (x1 < 0)
+            continue;
+        r0 = std::max(r0, y0 - margin);
+        r1 = std::min(r1, y1 + 1 + margin);
+        const Texture::Band next{static_cast<float>(r0) / h, static_cast<float>(r1) / h,
+                                 static_cast<float>(std::max(0, x0 - margin)) / w,
+                                 static_cast<float>(std::min(w, x1 + 1 + margin)) / w};
+        // Neighbours of the same width make one band.
+        Texture::Band* last = texture.visibleBands.empty() ? nullptr : &texture.visibleBands.back();
+        if (last && last->v1 == next.v0 && last->u0 == next.u0 && last->u1 == next.u1)
+            last->v1 = next.v1;
+        else
+            texture.visibleBands.push_back(next);
     }
-    if (x1 < 0) {
-        texture.visibleU0 = 1.0f;
-        texture.visibleU1 = 0.0f;
-        return;
-    }
-    const float w = static_cast<float>(image.width);
-    const float h = static_cast<float>(image.height);
-    texture.visibleU0 = std::max(0.0f, static_cast<float>(x0 - 1) / w);
-    texture.visibleU1 = std::min(1.0f, static_cast<float>(x1 + 2) / w);
-    texture.visibleV0 = std::max(0.0f, static_cast<float>(y0 - 1) / h);
-    texture.visibleV1 = std::min(1.0f, static_cast<float>(y1 + 2) / h);
 }
 
 } // namespace
 
 void drawVisiblePart(const Texture& texture, const float corners[4][3], float u0, float v0, float u1,
                      float v1) {
-    const float cu0 = std::max(u0, texture.visibleU0);
-    const float cu1 = std::min(u1, texture.visibleU1);
-    const float cv0 = std::max(v0, texture.visibleV0);
-    const float cv1 = std::min(v1, texture.visibleV1);
-    if (cu0 >= cu1 || cv0 >= cv1 || u0 == u1 || v0 == v1)
+    if (u0 == u1 || v0 == v1)
         return;
     // A point of the quad by its texture coordinates: the quad maps them linearly.
     auto vertex = [&](float u, float v) {
@@ -169,12 +187,43 @@ void drawVisiblePart(const Texture& texture, const float corners[4][3], float u0
         glTexCoord2f(u, v);
         glVertex3fv(p);
     };
-    glBegin(GL_QUADS);
-    vertex(cu0, cv0);
-    vertex(cu1, cv0);
-    vertex(cu1, cv1);
-    vertex(cu0, cv1);
-    glEnd();
+    std::vector<Texture::Band> parts; // the bands cut to the quad, bottom up
+    for (const Texture::Band& band : texture.visibleBands) {
+        const Texture::Band part{std::max(std::min(v0, v1), band.v0), std::min(std::max(v0, v1), band.v1),
+                                 std::max(std::min(u0, u1), band.u0), std::min(std::max(u0, u1), band.u1)};
+        if (part.u0 < part.u1 && part.v0 < part.v1)
+            parts.push_back(part);
+    }
+    // Where a narrower band meets a wider one, the wider one's edge gets corners at the same
+    // points, so that the two share an exact edge and no pixel along it is drawn twice or missed.
+    auto edge = [&parts](size_t i, float v, bool below) {
+        std::vector<float> us{parts[i].u0, parts[i].u1};
+        for (const Texture::Band& other : parts)
+            if ((below ? other.v1 : other.v0) == v)
+                for (const float u : {other.u0, other.u1})
+                    if (u > parts[i].u0 && u < parts[i].u1)
+                        us.push_back(u);
+        std::sort(us.begin(), us.end());
+        us.erase(std::unique(us.begin(), us.end()), us.end());
+        return us;
+    };
+    // The corners go round in the quad's own order, so that face culling sees the same side.
+    const bool turned = (u1 < u0) != (v1 < v0);
+    std::vector<std::pair<float, float>> outline;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        outline.clear();
+        for (const float u : edge(i, parts[i].v0, true))
+            outline.emplace_back(u, parts[i].v0);
+        const std::vector<float> top = edge(i, parts[i].v1, false);
+        for (auto u = top.rbegin(); u != top.rend(); ++u)
+            outline.emplace_back(*u, parts[i].v1);
+        if (turned)
+            std::reverse(outline.begin(), outline.end());
+        glBegin(GL_POLYGON);
+        for (const auto& [u, v] : outline)
+            vertex(u, v);
+        glEnd();
+    }
 }
 
 void drawFullscreenWithAdded(Texture& base, bool clampBase, const Texture& added, float u0, float v0,
@@ -237,9 +286,8 @@ std::unique_ptr<Texture> loadTexture(const std::string& path, uint32_t target, b
     texture->fileSize = image.fileSize;
     texture->target = target;
     texture->mipmapped = mipmap;
-    // Mipmaps blur transparent borders into the picture, so only unmipmapped pictures are cut.
-    if (target == GL_TEXTURE_2D && !mipmap)
-        findVisiblePart(image, *texture);
+    if (target == GL_TEXTURE_2D)
+        findVisibleBands(image, mipmap ? 4 : 1, *texture);
     return texture;
 }
 

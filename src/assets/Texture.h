@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class Shader;
 
@@ -34,16 +35,22 @@ public:
     bool mipmapped = false;
     uint32_t wrap; // S and T wrap mode set by bind
 
-    // The part of the picture that is not fully transparent, in texture coordinates, one texel
-    // wider on every side for linear filtering; u0 > u1 when nothing shows. The whole picture
-    // unless the texture was loaded from an RGBA image without mipmaps.
-    float visibleU0 = 0.0f, visibleV0 = 0.0f, visibleU1 = 1.0f, visibleV1 = 1.0f;
+    // The part of the picture that is not fully transparent, in texture coordinates, as a stack of
+    // horizontal bands from the bottom up, each as wide as the texels that show in it and its
+    // neighbouring rows, plus a margin for filtering (one texel; four with mipmaps, whose smaller
+    // levels blur the edges out: exact where the picture is drawn at a quarter of its size or
+    // larger). Empty when nothing shows; one band over the whole picture unless it is RGBA.
+    struct Band {
+        float v0, v1, u0, u1;
+    };
+    std::vector<Band> visibleBands{{0.0f, 1.0f, 0.0f, 1.0f}};
 };
 
 // Draws a parallelogram (a rectangle in 3D will do) whose texture coordinates span [u0, u1] x [v0, v1], cut
-// down to the visible part of the texture: a software renderer pays for every pixel a quad covers,
-// transparent or not. corners are the positions at (u0, v0), (u1, v0), (u1, v1) and (u0, v1). The texture is
-// bound by the caller; wrapped filtering along the cut edges is lost.
+// down to the visible bands of the texture: a software renderer pays for every pixel a quad covers,
+// transparent or not. corners are the positions at (u0, v0), (u1, v0), (u1, v1) and (u0, v1); u1 < u0
+// draws the picture mirrored. The texture is bound by the caller; wrapped filtering along the cut
+// edges is lost.
 void drawVisiblePart(const Texture& texture, const float corners[4][3], float u0, float v0, float u1,
                      float v1);
 

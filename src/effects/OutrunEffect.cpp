@@ -408,19 +408,18 @@ void OutrunEffect::drawTrees(float dt) {
     constexpr float treeWidth = 1.6248f;
     constexpr float treeHeight = 2.8512f;
     constexpr float uMax = 0.4062f;
-    auto tree = [](float left, float bottom, float z, float uLeft, float uRight) {
-        glTexCoord2f(uLeft, 0.0f);
-        glVertex3f(left, bottom, z);
-        glTexCoord2f(uRight, 0.0f);
-        glVertex3f(left + treeWidth, bottom, z);
-        glTexCoord2f(uRight, 1.0f);
-        glVertex3f(left + treeWidth, bottom + treeHeight, z);
-        glTexCoord2f(uLeft, 1.0f);
-        glVertex3f(left, bottom + treeHeight, z);
+    // Only the parts of the picture that show are drawn (most of the quad is sky between the
+    // fronds and beside the trunk).
+    const Texture& picture = *treeTexture;
+    auto tree = [&picture](float left, float bottom, float z, float uLeft, float uRight) {
+        const float corners[4][3] = {{left, bottom, z},
+                                     {left + treeWidth, bottom, z},
+                                     {left + treeWidth, bottom + treeHeight, z},
+                                     {left, bottom + treeHeight, z}};
+        drawVisiblePart(picture, corners, uLeft, 0.0f, uRight, 1.0f);
     };
-    // The farthest pair first; they fade in as they come closer.
-    glBegin(GL_QUADS);
-    for (int i = 0; i < 10; ++i) {
+    // The farthest pair first; they fade in as they come closer (the farthest is still invisible).
+    for (int i = 1; i < 10; ++i) {
         const float z = -15.0f + static_cast<float>(i) * spacing;
         const float d = r.treeScroll + z;
         const float xs = turnScale * r.turn * r.bend(d);
@@ -429,7 +428,6 @@ void OutrunEffect::drawTrees(float dt) {
         tree(xs - 2.7f, ys, z, uMax, 0.0f);
         tree(xs + 1.15f, ys, z, 0.0f, uMax);
     }
-    glEnd();
     glDisable(GL_BLEND);
     glDisable(GL_TEXTURE_2D);
     glPopMatrix();

@@ -3,6 +3,8 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -255,8 +257,9 @@ TEST_F(TextureGL, CheckGLErrorReportsEachPendingError) {
     VRLShowcore::action = nullptr;
 }
 
-// Only the visible part of a picture is drawn: the box of non-transparent texels, one texel wider
-// for filtering, and a quad cut down to it draws exactly what the whole quad draws.
+// Only the visible part of a picture is drawn: bands of rows as wide as their non-transparent
+// texels plus a margin for filtering, and a quad cut down to them draws exactly what the whole
+// quad draws.
 TEST_F(TextureGL, QuadCutToTheVisiblePartDrawsWhatTheWholeQuadDraws) {
     TempDir dir;
     // 16 x 8, transparent but for a block at columns 4..7 and file rows 2..3 (rows 4..5 from the bottom).
@@ -271,67 +274,114 @@ TEST_F(TextureGL, QuadCutToTheVisiblePartDrawsWhatTheWholeQuadDraws) {
     writeImage(dir, "block.png", 16, 8, 4, rgba);
     writeImage(dir, "empty.png", 16, 8, 4, std::vector<uint8_t>(16 * 8 * 4, 0));
     writeImage(dir, "rgb.png", 3, 2, 3, rgbTopFirst);
+    // A palm: a crown twelve texels wide over a trunk two wide, on 16 x 16.
+    std::vector<uint8_t> palm(16 * 16 * 4, 0);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const bool crown = y >= 1 && y <= 4 && x >= 2 && x <= 13;
+            const bool trunk = y > 4 && y <= 13 && x >= 9 && x <= 10;
+            if (!crown && !trunk)
+                continue;
+            uint8_t* p = &palm[static_cast<size_t>(y * 16 + x) * 4];
+            p[1] = static_cast<uint8_t>(60 + x * 10);
+            p[2] = static_cast<uint8_t>(y * 15);
+            p[3] = static_cast<uint8_t>(crown ? 255 : 180);
+        }
+    writeImage(dir, "palm.png", 16, 16, 4, palm);
 
+    using Band = Texture::Band;
     struct Case {
         const char* file;
         bool mipmap;
-        float u0, v0, u1, v1;
+        std::vector<Band> bands; // v0, v1, u0, u1
     };
     const Case cases[] = {
-        {"block.png", false, 3.0f / 16, 3.0f / 8, 9.0f / 16, 7.0f / 8},
-        {"block.png", true, 0.0f, 0.0f, 1.0f, 1.0f},  // mipmaps blur the edges: never cut
-        {"empty.png", false, 1.0f, 0.0f, 0.0f, 1.0f}, // nothing shows
-        {"rgb.png", false, 0.0f, 0.0f, 1.0f, 1.0f},
+        {"block.png", false, {{3.0f / 8, 7.0f / 8, 3.0f / 16, 9.0f / 16}}},
+        // Mipmaps blur the edges: four texels of margin.
+        {"block.png", true, {{0.0f, 1.0f, 0.0f, 12.0f / 16}}},
+        {"empty.png", false, {}}, // nothing shows
+        {"rgb.png", false, {{0.0f, 1.0f, 0.0f, 1.0f}}},
+        // Trunk rows 2..10 from the bottom, crown rows 11..14: bands of two rows, alike ones joined.
+        {"palm.png",
+         false,
+         {{1.0f / 16, 10.0f / 16, 8.0f / 16, 12.0f / 16}, {10.0f / 16, 1.0f, 1.0f / 16, 15.0f / 16}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + (c.mipmap ? " mipmapped" : ""));
         std::unique_ptr<Texture> texture = loadTexture(dir.file(c.file), GL_TEXTURE_2D, c.mipmap);
         ASSERT_NE(texture, nullptr);
-        EXPECT_FLOAT_EQ(texture->visibleU0, c.u0);
-        EXPECT_FLOAT_EQ(texture->visibleV0, c.v0);
-        EXPECT_FLOAT_EQ(texture->visibleU1, c.u1);
-        EXPECT_FLOAT_EQ(texture->visibleV1, c.v1);
+        ASSERT_EQ(texture->visibleBands.size(), c.bands.size());
+        for (size_t i = 0; i < c.bands.size(); ++i) {
+            SCOPED_TRACE("band " + std::to_string(i));
+            EXPECT_FLOAT_EQ(texture->visibleBands[i].v0, c.bands[i].v0);
+            EXPECT_FLOAT_EQ(texture->visibleBands[i].v1, c.bands[i].v1);
+            EXPECT_FLOAT_EQ(texture->visibleBands[i].u0, c.bands[i].u0);
+            EXPECT_FLOAT_EQ(texture->visibleBands[i].u1, c.bands[i].u1);
+        }
     }
 
-    // The block picture on a slanted parallelogram, blended over grey, whole and cut.
-    std::unique_ptr<Texture> block = loadTexture(dir.file("block.png"), GL_TEXTURE_2D, false);
-    ASSERT_NE(block, nullptr);
-    block->wrap = GL_CLAMP_TO_EDGE;
-    const float corners[4][3] = {
-        {-0.9f, -0.8f, 0.0f}, {0.7f, -0.5f, 0.0f}, {0.9f, 0.9f, 0.0f}, {-0.7f, 0.6f, 0.0f}};
-    auto picture = [&](bool cut) {
-        glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-        block->bind();
-        if (cut) {
-            drawVisiblePart(*block, corners, 0.0f, 0.0f, 1.0f, 1.0f);
-        } else {
-            const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-            glBegin(GL_QUADS);
-            for (int i = 0; i < 4; ++i) {
-                glTexCoord2f(uv[i][0], uv[i][1]);
-                glVertex3fv(corners[i]);
-            }
-            glEnd();
-        }
-        glDisable(GL_BLEND);
-        glDisable(GL_TEXTURE_2D);
-        std::vector<uint8_t> pixels(64 * 64 * 4);
-        glReadPixels(0, 0, 64, 64, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        return pixels;
+    // Each picture on a slanted parallelogram, blended over grey, whole and cut; the palm mirrored,
+    // as the road's left trees are drawn.
+    struct Draw {
+        const char* file;
+        float u0, u1;
     };
-    const std::vector<uint8_t> whole = picture(false);
-    EXPECT_NE(std::count(whole.begin(), whole.end(), 255), 0) << "the block does not show";
-    const std::vector<uint8_t> cut = picture(true);
-    int differing = 0;
-    for (size_t i = 0; i < whole.size(); ++i)
-        differing += std::abs(whole[i] - cut[i]) > 1;
-    EXPECT_EQ(differing, 0);
+    for (const Draw& d : {Draw{"block.png", 0.0f, 1.0f}, Draw{"palm.png", 1.0f, 0.0f}}) {
+        SCOPED_TRACE(d.file);
+        std::unique_ptr<Texture> texture = loadTexture(dir.file(d.file), GL_TEXTURE_2D, false);
+        ASSERT_NE(texture, nullptr);
+        texture->wrap = GL_CLAMP_TO_EDGE;
+        float corners[4][3] = {};
+        auto picture = [&](bool cut) {
+            glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glMatrixMode(GL_PROJECTION);
+            glLoadIdentity();
+            glMatrixMode(GL_MODELVIEW);
+            glLoadIdentity();
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+            // Culled as the road culls: a cut picture must face the way the whole quad faces.
+            glEnable(GL_CULL_FACE);
+            glCullFace(GL_BACK);
+            texture->bind();
+            if (cut) {
+                drawVisiblePart(*texture, corners, d.u0, 0.0f, d.u1, 1.0f);
+            } else {
+                const float uv[4][2] = {{d.u0, 0}, {d.u1, 0}, {d.u1, 1}, {d.u0, 1}};
+                glBegin(GL_QUADS);
+                for (int i = 0; i < 4; ++i) {
+                    glTexCoord2f(uv[i][0], uv[i][1]);
+                    glVertex3fv(corners[i]);
+                }
+                glEnd();
+            }
+            glDisable(GL_CULL_FACE);
+            glDisable(GL_BLEND);
+            glDisable(GL_TEXTURE_2D);
+            std::vector<uint8_t> pixels(64 * 64 * 4);
+            glReadPixels(0, 0, 64, 64, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            return pixels;
+        };
+        // Turned in small steps, so that some edge between two bands runs close to pixel centres.
+        for (int turn = 0; turn < 24; ++turn) {
+            const float angle = 0.13f * static_cast<float>(turn);
+            const float base[4][2] = {{-0.9f, -0.8f}, {0.7f, -0.5f}, {0.9f, 0.9f}, {-0.7f, 0.6f}};
+            for (int i = 0; i < 4; ++i) {
+                corners[i][0] = base[i][0] * std::cos(angle) - base[i][1] * std::sin(angle);
+                corners[i][1] = base[i][0] * std::sin(angle) + base[i][1] * std::cos(angle);
+            }
+            const std::vector<uint8_t> whole = picture(false);
+            int grey = 0;
+            for (size_t i = 0; i < whole.size(); i += 4)
+                grey += whole[i] == 128 && whole[i + 1] == 128 && whole[i + 2] == 128;
+            EXPECT_LT(grey, 64 * 64 - 40) << "the picture does not show";
+            const std::vector<uint8_t> cut = picture(true);
+            int differing = 0;
+            for (size_t i = 0; i < whole.size(); ++i)
+                differing += std::abs(whole[i] - cut[i]) > 1;
+            EXPECT_EQ(differing, 0) << "turn " << turn;
+        }
+    }
 }

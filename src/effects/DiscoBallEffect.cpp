@@ -175,11 +175,14 @@ void DiscoBallEffect::drawRoom() {
     glTranslatef(0.0f, 0.0f, -16.0f);
     glRotatef(roomSpin, 0.5f, 1.0f, 0.0f);
     glScalef(50.0f, 50.0f, 50.0f);
-    // Seen from inside.
+    // Seen from inside. A box seen from inside never hides part of itself and lies behind the
+    // ball, so it needs no depth test (a software renderer pays for one on every pixel).
     glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
     logoTexture->wrap = GL_REPEAT;
     logoTexture->bind();
     roomObject->draw();
+    glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
     glBindTexture(logoTexture->target, 0);
     glDisable(logoTexture->target);

@@ -205,11 +205,12 @@ void OceanEffect::drawOcean() {
 }
 
 bool OceanEffect::drawGlowIntoBuffer() {
-    // The glow is worked out at the water's size, a quarter of the screen's pixels, instead of
-    // for every screen pixel: it is soft, and the water it comes from has no finer detail.
-    if (!glowBuffer || glowBuffer->width != bloomBuffer->width || glowBuffer->height != bloomBuffer->height) {
-        glowBuffer =
-            std::make_unique<FrameBufferObject>(bloomBuffer->width, bloomBuffer->height, false, false);
+    // The glow is worked out at half the water's size each way, a sixteenth of the screen's
+    // pixels, instead of for every screen pixel: it is soft, and the pass that adds it filters.
+    const int glowWidth = std::max(1, bloomBuffer->width / 2);
+    const int glowHeight = std::max(1, bloomBuffer->height / 2);
+    if (!glowBuffer || glowBuffer->width != glowWidth || glowBuffer->height != glowHeight) {
+        glowBuffer = std::make_unique<FrameBufferObject>(glowWidth, glowHeight, false, false);
         if (!glowBuffer->complete) {
             glowBuffer.reset();
             return false;

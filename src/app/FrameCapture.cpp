@@ -84,8 +84,13 @@ bool FrameCapture::open(int w, int h, const std::string& soundTrack, std::string
     height = h;
     pixels.resize(static_cast<size_t>(w) * h * 3);
     flipped.resize(pixels.size());
-    if (!toVideo)
-        return checkTarget(error);
+    outgoing.resize(pixels.size());
+    if (!toVideo) {
+        if (!checkTarget(error))
+            return false;
+        writer = std::thread(&FrameCapture::writerLoop, this);
+        return true;
+    }
 
     std::vector<std::string> args = {"ffmpeg",     "-y",
                                      "-loglevel",  "error",
@@ -146,39 +151,101 @@ bool FrameCapture::open(int w, int h, const std::string& soundTrack, std::string
     ::close(fds[0]);
     pipeFd = fds[1];
     std::signal(SIGPIPE, SIG_IGN);
+    // Started after the fork, so that the encoder's process is a copy of one thread only.
+    writer = std::thread(&FrameCapture::writerLoop, this);
     return true;
 }
 
 bool FrameCapture::writeFrame(std::string& error) {
+    if (!writer.joinable()) {
+        error = "the capture of '" + target + "' is not open";
+        return false;
+    }
+    if (!waitForWriter(error))
+        return false;
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
     glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
     const size_t stride = static_cast<size_t>(width) * 3;
     for (int y = 0; y < height; ++y)
         std::memcpy(flipped.data() + y * stride, pixels.data() + (height - 1 - y) * stride, stride);
-
-    bool written;
-    if (toVideo) {
-        written = pipeFd >= 0 && writeAll(pipeFd, flipped.data(), flipped.size());
-        if (!written)
-            error = "ffmpeg stopped taking frames for '" + target + "'";
-    } else {
-        std::string path = target + "/frame-" + padLeft(intToString(frameIndex), 6) + ".png";
-        written = writePng(path, width, height, 3, flipped, error);
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        std::swap(flipped, outgoing);
+        outgoingIndex = frameIndex;
+        busy = true;
     }
-    if (written)
-        ++frameIndex;
-    return written;
+    changed.notify_all();
+    ++frameIndex;
+    return true;
+}
+
+bool FrameCapture::store(const std::vector<uint8_t>& frame, int index, std::string& error) const {
+    if (toVideo) {
+        if (pipeFd >= 0 && writeAll(pipeFd, frame.data(), frame.size()))
+            return true;
+        error = "ffmpeg stopped taking frames for '" + target + "'";
+        return false;
+    }
+    const std::string path = target + "/frame-" + padLeft(intToString(index), 6) + ".png";
+    return writePng(path, width, height, 3, frame, error);
+}
+
+void FrameCapture::writerLoop() {
+    std::unique_lock<std::mutex> guard(lock);
+    for (;;) {
+        changed.wait(guard, [this] { return busy || stopping; });
+        if (!busy)
+            return;
+        const int index = outgoingIndex;
+        guard.unlock();
+        std::string error;
+        const bool written = store(outgoing, index, error);
+        guard.lock();
+        if (!written && !failed) {
+            failed = true;
+            failure = error;
+        }
+        busy = false;
+        changed.notify_all();
+    }
+}
+
+bool FrameCapture::waitForWriter(std::string& error) {
+    std::unique_lock<std::mutex> guard(lock);
+    changed.wait(guard, [this] { return !busy; });
+    if (!failed)
+        return true;
+    error = failure;
+    // The frame that failed does not count; nothing is handed over after it.
+    if (!failure.empty()) {
+        --frameIndex;
+        failure.clear();
+    }
+    return false;
 }
 
 bool FrameCapture::close(std::string& error) {
+    bool ok = true;
+    if (writer.joinable()) {
+        std::string writeError;
+        if (!waitForWriter(writeError) && !writeError.empty()) {
+            error = writeError;
+            ok = false;
+        }
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            stopping = true;
+        }
+        changed.notify_all();
+        writer.join();
+    }
     if (pipeFd < 0 && encoder < 0)
-        return true;
+        return ok;
     if (pipeFd >= 0) {
         ::close(pipeFd);
         pipeFd = -1;
     }
-    bool ok = true;
     if (encoder > 0) {
         int status = 0;
         while (::waitpid(encoder, &status, 0) < 0 && errno == EINTR) {

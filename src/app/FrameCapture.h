@@ -1,9 +1,13 @@
 #pragma once
 // Offline rendering: a fixed time step per frame, each finished frame written as a PNG
-// into a folder or piped into ffmpeg as one video file.
+// into a folder or piped into ffmpeg as one video file. A frame goes out on a thread of its own
+// while the next one renders.
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <sys/types.h>
+#include <thread>
 #include <vector>
 
 class FrameCapture {
@@ -19,12 +23,15 @@ public:
     // Prepares the target for frames of width x height (the window); `soundTrack` is a WAV
     // file for the video's sound, or empty for none.
     bool open(int width, int height, const std::string& soundTrack, std::string& error);
-    // Reads the finished frame back from GL and stores it.
+    // Reads the finished frame back from GL and hands it to the writer. False when the frame
+    // before could not be written (the error of a frame shows with the next call or with close).
     bool writeFrame(std::string& error);
-    // Ends the video stream and waits for the encoder; true when everything was written.
+    // Waits for the last frame, ends the video stream and waits for the encoder; true when
+    // everything was written.
     bool close(std::string& error);
 
     const std::string& folder() const { return target; }
+    // Frames handed over, less the one that failed; after close, the frames in the target.
     int framesWritten() const { return frameIndex; }
 
     // Ticks of the demo clock while capturing: 0 at the loop start, then frame k at k * 1000 / fps.
@@ -42,4 +49,19 @@ private:
     std::vector<uint8_t> flipped;
     int pipeFd = -1;
     pid_t encoder = -1;
+
+    // The writer: it owns `outgoing` while `busy`.
+    void writerLoop();
+    bool store(const std::vector<uint8_t>& frame, int index, std::string& error) const;
+    // Waits until the frame handed over is out; false with its error when it failed.
+    bool waitForWriter(std::string& error);
+    std::thread writer;
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<uint8_t> outgoing;
+    int outgoingIndex = 0;
+    bool busy = false;
+    bool stopping = false;
+    bool failed = false;
+    std::string failure;
 };

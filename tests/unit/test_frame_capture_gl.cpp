@@ -29,7 +29,8 @@ TEST_F(FrameCaptureGL, FramesGoOutBehindTheRenderingAndAFailedOneStopsTheCapture
     }
     ASSERT_TRUE(capture.writeFrame(error)) << error; // waits for frame 2, hands over frame 3
     for (int frame = 0; frame < 3; ++frame)
-        EXPECT_TRUE(std::filesystem::exists(folder + "/frame-00000" + std::to_string(frame) + ".png")) << frame;
+        EXPECT_TRUE(std::filesystem::exists(folder + "/frame-00000" + std::to_string(frame) + ".png"))
+            << frame;
 
     // The folder goes away: frame 3 may already be out, frame 4 cannot be.
     std::filesystem::remove_all(folder);

@@ -216,11 +216,11 @@ bool FrameCapture::waitForWriter(std::string& error) {
     changed.wait(guard, [this] { return !busy; });
     if (!failed)
         return true;
-    error = failure;
-    // The frame that failed does not count; nothing is handed over after it.
-    if (!failure.empty()) {
+    // Reported once, and the frame that failed counted out once; nothing goes out after it.
+    if (!failureReported) {
+        failureReported = true;
+        error = failure;
         --frameIndex;
-        failure.clear();
     }
     return false;
 }

@@ -63,5 +63,6 @@ private:
     bool busy = false;
     bool stopping = false;
     bool failed = false;
+    bool failureReported = false;
     std::string failure;
 };

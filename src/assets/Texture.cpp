@@ -51,16 +51,7 @@ void Texture::bindSampler1(Shader* shader, const std::string& samplerName) {
 void Texture::drawFullscreen() {
     ScreenSpaceGuard screenSpace;
     bind();
-    glBegin(GL_QUADS);
-    glTexCoord2f(0.0f, 1.0f);
-    glVertex2f(-1.0f, 1.0f);
-    glTexCoord2f(1.0f, 1.0f);
-    glVertex2f(1.0f, 1.0f);
-    glTexCoord2f(1.0f, 0.0f);
-    glVertex2f(1.0f, -1.0f);
-    glTexCoord2f(0.0f, 0.0f);
-    glVertex2f(-1.0f, -1.0f);
-    glEnd();
+    drawScreenQuad();
     glBindTexture(target, 0);
     glDisable(target);
 }

@@ -8,6 +8,7 @@
 #include "assets/DataFBOPool.h"
 #include "assets/DataShaderPool.h"
 #include "assets/FrameBufferObject.h"
+#include "assets/ScreenSpace.h"
 #include "assets/Shader.h"
 #include "assets/Texture.h"
 #include "base/TextUtils.h"
@@ -87,16 +88,7 @@ void BlendEffect::draw(uint32_t /*time*/) {
         blendShader->setUniform1f("opacity", opacity);
         sourceBuffer->colorTexture->bindSampler0(blendShader, "source");
         destinationBuffer->colorTexture->bindSampler1(blendShader, "destination");
-        glBegin(GL_QUADS);
-        glTexCoord2f(0.0f, 1.0f);
-        glVertex2f(-1.0f, 1.0f);
-        glTexCoord2f(1.0f, 1.0f);
-        glVertex2f(1.0f, 1.0f);
-        glTexCoord2f(1.0f, 0.0f);
-        glVertex2f(1.0f, -1.0f);
-        glTexCoord2f(0.0f, 0.0f);
-        glVertex2f(-1.0f, -1.0f);
-        glEnd();
+        drawScreenQuad();
         resetShaderState();
     } else if (!shaderReported) {
         std::cout << "BlendEffect '" << (params ? params->getName() : std::string()) << "' : shader '"

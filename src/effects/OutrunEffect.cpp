@@ -72,6 +72,8 @@ RoadTilemap::RoadTilemap() : tileSize(width / static_cast<float>(tilesAcross)) {
 
 RoadTilemap::~RoadTilemap() {
     deleteBuffer(runIndexBuffer);
+    if (colourTexture != 0)
+        glDeleteTextures(1, &colourTexture);
 }
 
 float RoadTilemap::bend(float d) const {
@@ -145,6 +147,25 @@ void RoadTilemap::fillColours(const float* map) {
     }
     buffer->unmap(VBODynamic::Colors);
     buildRunIndices();
+    buildColourTexture();
+}
+
+void RoadTilemap::buildColourTexture() {
+    std::vector<uint8_t> texels(static_cast<size_t>(tilesAcross) * rowsPerRepeat * 3);
+    for (size_t i = 0; i < texels.size(); ++i)
+        texels[i] = static_cast<uint8_t>(std::lround(std::clamp(colours[i], 0.0f, 1.0f) * 255.0f));
+    if (colourTexture == 0)
+        glGenTextures(1, &colourTexture);
+    glBindTexture(GL_TEXTURE_2D, colourTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    // Past the outer tiles lie the verges, which take their colours; the rows repeat.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, tilesAcross, rowsPerRepeat, 0, GL_RGB, GL_UNSIGNED_BYTE,
+                 texels.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 void RoadTilemap::buildRunIndices() {
@@ -155,6 +176,8 @@ void RoadTilemap::buildRunIndices() {
         return colours + static_cast<size_t>(row % rowsPerRepeat) * tilesAcross * 3 + tile * 3;
     };
     for (int row = 0; row < generatedRows; ++row) {
+        if (row == nearRows)
+            nearRunIndexCount = static_cast<int>(indices.size());
         const uint32_t rowStart = static_cast<uint32_t>(row) * quadsPerRow * 4;
         int first = 0;
         for (int quad = 1; quad <= quadsPerRow; ++quad) {
@@ -174,6 +197,8 @@ void RoadTilemap::buildRunIndices() {
                  indices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     runIndexCount = static_cast<int>(indices.size());
+    if (nearRows >= generatedRows)
+        nearRunIndexCount = runIndexCount;
 }
 
 void RoadTilemap::deform() {
@@ -182,6 +207,11 @@ void RoadTilemap::deform() {
     float* out = buffer->vertices;
     const float* base = baseVertices.get();
     const int floatsPerRow = quadsPerRow * 4 * 3;
+    farRows.clear();
+    // u runs across the tiles (0 at the left edge of the first, 1 at the right of the last).
+    auto farCorner = [this](float x, float shift, float y, float z, float v) {
+        farRows.insert(farRows.end(), {x / width + 0.5f, v, x + shift, y, z});
+    };
     for (int row = 0; row < generatedRows; ++row) {
         const size_t first = static_cast<size_t>(row) * floatsPerRow;
         const float d0 = base[first + 2] + scroll;
@@ -203,8 +233,42 @@ void RoadTilemap::deform() {
             out[i + 9] = base[i + 9] + farX;
             out[i + 10] = base[i + 10] + farY;
         }
+        if (row >= nearRows) {
+            // The row's corners as its joined run would have them: outer verge edges, bent.
+            const float z0 = base[first + 2];
+            const float z1 = base[first + 8];
+            const float v0 = static_cast<float>(row) / static_cast<float>(rowsPerRepeat);
+            const float v1 = static_cast<float>(row + 1) / static_cast<float>(rowsPerRepeat);
+            farCorner(-vergeReach, nearX, nearY, z0, v0);
+            farCorner(vergeReach, nearX, nearY, z0, v0);
+            farCorner(vergeReach, farX, farY, z1, v1);
+            farCorner(-vergeReach, farX, farY, z1, v1);
+        }
     }
     buffer->unmap(VBODynamic::Vertices);
+}
+
+void RoadTilemap::draw() const {
+    if (!buffer)
+        return;
+    buffer->drawElements(runIndexBuffer, nearRunIndexCount, GL_QUADS);
+    drawFarRows();
+}
+
+void RoadTilemap::drawFarRows() const {
+    if (colourTexture == 0 || farRows.empty())
+        return;
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, colourTexture);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    glInterleavedArrays(GL_T2F_V3F, 0, farRows.data());
+    glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(farRows.size() / 5));
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_TEXTURE_2D);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -365,7 +429,7 @@ void OutrunEffect::drawRoad(uint32_t time, float dt) {
     if (coloured) {
         r.deform();
         glTranslatef(0.0f, r.cameraHeight, r.scroll);
-        r.buffer->drawElements(r.runIndexBuffer, r.runIndexCount, GL_QUADS);
+        r.draw();
     }
     glPopMatrix();
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -563,7 +564,7 @@ TEST_F(OutrunGLTest, CloneIsFreshAndHasNoRoad) {
 // The road is drawn as runs of same-coloured neighbours; on a bent road the picture must be the
 // one every single quad would draw. Stripes of ten tiles, shifted per map row, give runs that
 // start and end anywhere, the verges included.
-TEST_F(OutrunGLTest, JoinedRunsDrawExactlyWhatEveryQuadWouldDraw) {
+std::vector<uint8_t> stripesMap() {
     std::vector<uint8_t> stripes;
     for (int row = 0; row < 12; ++row)
         for (int tile = 0; tile < 100; ++tile) {
@@ -572,7 +573,11 @@ TEST_F(OutrunGLTest, JoinedRunsDrawExactlyWhatEveryQuadWouldDraw) {
                            {static_cast<uint8_t>(stripe * 25), static_cast<uint8_t>(255 - row * 20),
                             static_cast<uint8_t>(stripe % 2 ? 200 : 40)});
         }
-    setMap(stripes);
+    return stripes;
+}
+
+TEST_F(OutrunGLTest, JoinedRunsDrawExactlyWhatEveryQuadWouldDraw) {
+    setMap(stripesMap());
     initQuietly();
     RoadTilemap& road = *effect.road;
     road.turn = 0.8f;
@@ -605,4 +610,50 @@ TEST_F(OutrunGLTest, JoinedRunsDrawExactlyWhatEveryQuadWouldDraw) {
         lit += every[i + 1] != 0;
     EXPECT_GT(lit, windowWidth * windowHeight / 4); // the road fills the lower part
     EXPECT_EQ(joined, every);
+}
+
+// The far rows are drawn as one textured quad each; every pixel must still show the tile its
+// centre falls in. A stretched frustum looks at the far rows only (the near ones end below the
+// window), so that their tiles, the bend and the verges cover many pixels.
+TEST_F(OutrunGLTest, FarRowsFromTheColourTextureShowTheTilesTheirQuadsWould) {
+    setMap(stripesMap());
+    initQuietly();
+    RoadTilemap& road = *effect.road;
+    ASSERT_LT(road.nearRows, road.generatedRows);
+    road.turn = 0.8f;
+    road.hill = 0.6f;
+    road.scroll = 0.37f;
+    road.deform();
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glFrustum(-0.2, 0.2, -0.15, -0.02, 1.0, 800.0);
+    glMatrixMode(GL_MODELVIEW);
+
+    auto picture = [&](bool asDrawn) {
+        clearWindow();
+        glDisable(GL_LIGHTING);
+        glEnable(GL_DEPTH_TEST);
+        glPushMatrix();
+        glTranslatef(0.0f, road.cameraHeight, road.scroll);
+        if (asDrawn)
+            road.draw();
+        else
+            road.buffer->drawArrays(0, GL_QUADS);
+        glPopMatrix();
+        std::vector<uint8_t> pixels(static_cast<size_t>(windowWidth) * windowHeight * 4);
+        glReadPixels(0, 0, windowWidth, windowHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    };
+    const std::vector<uint8_t> every = picture(false);
+    const std::vector<uint8_t> drawn = picture(true);
+    std::set<uint32_t> colours;
+    int differing = 0;
+    for (size_t i = 0; i < every.size(); i += 4) {
+        colours.insert(static_cast<uint32_t>(every[i] << 16 | every[i + 1] << 8 | every[i + 2]));
+        differing += !std::equal(&every[i], &every[i] + 3, &drawn[i]);
+    }
+    EXPECT_GE(colours.size(), 20u); // stripes of many rows and tiles fill the window
+    // A pixel centre right on a tile edge may fall either way.
+    EXPECT_LE(differing, windowWidth * windowHeight / 200);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

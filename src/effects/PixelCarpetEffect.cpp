@@ -182,29 +182,6 @@ void PixelCarpetEffect::draw(uint32_t time) {
     const bool roomReady = hasRoom && hasLogo;
     const bool carpetReady = hasParticle && hasMeters && carpet != nullptr;
 
-    if (roomReady) {
-        logo->wrap = GL_REPEAT;
-        glEnable(GL_COLOR_MATERIAL);
-        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-        glPushMatrix();
-        glTranslatef(0.0f, 0.0f, -halfCube);
-        glScalef(2.0f * halfCube - 1.0f, 2.0f * halfCube - 1.0f, 2.0f * halfCube);
-        // The room's walls face outwards: only the far walls, seen from inside, are drawn,
-        // so the room never hides the carpets, wherever the camera is.
-        const GLboolean culling = glIsEnabled(GL_CULL_FACE);
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_FRONT);
-        logo->bind();
-        room->draw();
-        glBindTexture(logo->target, 0);
-        glDisable(logo->target);
-        glCullFace(GL_BACK);
-        if (!culling)
-            glDisable(GL_CULL_FACE);
-        glPopMatrix();
-        glDisable(GL_COLOR_MATERIAL);
-    }
-
     if (carpetReady) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -240,6 +217,31 @@ void PixelCarpetEffect::draw(uint32_t time) {
         glMatrixMode(GL_MODELVIEW);
         glDisable(GL_COLOR_MATERIAL);
         glDisable(GL_BLEND);
+    }
+
+    // The room after the carpets: where they stand in front of its walls the depth test skips
+    // the walls' pixels, textured and filtered, instead of paying for them and painting over.
+    if (roomReady) {
+        logo->wrap = GL_REPEAT;
+        glEnable(GL_COLOR_MATERIAL);
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        glPushMatrix();
+        glTranslatef(0.0f, 0.0f, -halfCube);
+        glScalef(2.0f * halfCube - 1.0f, 2.0f * halfCube - 1.0f, 2.0f * halfCube);
+        // The room's walls face outwards: only the far walls, seen from inside, are drawn,
+        // so the room never hides the carpets, wherever the camera is.
+        const GLboolean culling = glIsEnabled(GL_CULL_FACE);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_FRONT);
+        logo->bind();
+        room->draw();
+        glBindTexture(logo->target, 0);
+        glDisable(logo->target);
+        glCullFace(GL_BACK);
+        if (!culling)
+            glDisable(GL_CULL_FACE);
+        glPopMatrix();
+        glDisable(GL_COLOR_MATERIAL);
     }
 
     advance(time);

@@ -437,12 +437,15 @@ void GhettoblasterEffect::draw(uint32_t time) {
     VRLShowcore::applyDefaultLight();
 
     querySpectrum();
-    drawGround();
 
     glPushMatrix();
     drawBoombox();
     drawSpeakers();
     glPopMatrix();
+    // The ground after the box: where the box stands in front of it the depth test skips the
+    // ground's lit and textured pixels instead of paying for them and painting over. Before
+    // the panel and the rest, which blend over what lies behind them.
+    drawGround();
 
     drawPanel(dt);
     drawCassette(time);

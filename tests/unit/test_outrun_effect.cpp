@@ -130,6 +130,20 @@ protected:
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
 
+    // The window's pixels after drawing the road one way (its matrix as the effect sets it).
+    static std::vector<uint8_t> roadPicture(const RoadTilemap& road, const std::function<void()>& drawRoad) {
+        clearWindow();
+        glDisable(GL_LIGHTING);
+        glEnable(GL_DEPTH_TEST);
+        glPushMatrix();
+        glTranslatef(0.0f, road.cameraHeight, road.scroll);
+        drawRoad();
+        glPopMatrix();
+        std::vector<uint8_t> pixels(static_cast<size_t>(windowWidth) * windowHeight * 4);
+        glReadPixels(0, 0, windowWidth, windowHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    }
+
     static std::vector<int> pixel(int x, int y) {
         uint8_t rgba[4];
         GLTestWindow::readPixel(x, y, rgba);
@@ -588,23 +602,9 @@ TEST_F(OutrunGLTest, JoinedRunsDrawExactlyWhatEveryQuadWouldDraw) {
     EXPECT_LE(road.runIndexCount, road.generatedRows * 11 * 4);
     EXPECT_GE(road.runIndexCount, road.generatedRows * 10 * 4);
 
-    auto picture = [&](bool joined) {
-        clearWindow();
-        glDisable(GL_LIGHTING);
-        glEnable(GL_DEPTH_TEST);
-        glPushMatrix();
-        glTranslatef(0.0f, road.cameraHeight, road.scroll);
-        if (joined)
-            road.buffer->drawElements(road.runIndexBuffer, road.runIndexCount, GL_QUADS);
-        else
-            road.buffer->drawArrays(0, GL_QUADS);
-        glPopMatrix();
-        std::vector<uint8_t> pixels(static_cast<size_t>(windowWidth) * windowHeight * 4);
-        glReadPixels(0, 0, windowWidth, windowHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        return pixels;
-    };
-    const std::vector<uint8_t> every = picture(false);
-    const std::vector<uint8_t> joined = picture(true);
+    const std::vector<uint8_t> every = roadPicture(road, [&] { road.buffer->drawArrays(0, GL_QUADS); });
+    const std::vector<uint8_t> joined = roadPicture(
+        road, [&] { road.buffer->drawElements(road.runIndexBuffer, road.runIndexCount, GL_QUADS); });
     int lit = 0;
     for (size_t i = 0; i < every.size(); i += 4)
         lit += every[i + 1] != 0;
@@ -629,23 +629,8 @@ TEST_F(OutrunGLTest, FarRowsFromTheColourTextureShowTheTilesTheirQuadsWould) {
     glFrustum(-0.2, 0.2, -0.15, -0.02, 1.0, 800.0);
     glMatrixMode(GL_MODELVIEW);
 
-    auto picture = [&](bool asDrawn) {
-        clearWindow();
-        glDisable(GL_LIGHTING);
-        glEnable(GL_DEPTH_TEST);
-        glPushMatrix();
-        glTranslatef(0.0f, road.cameraHeight, road.scroll);
-        if (asDrawn)
-            road.draw();
-        else
-            road.buffer->drawArrays(0, GL_QUADS);
-        glPopMatrix();
-        std::vector<uint8_t> pixels(static_cast<size_t>(windowWidth) * windowHeight * 4);
-        glReadPixels(0, 0, windowWidth, windowHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        return pixels;
-    };
-    const std::vector<uint8_t> every = picture(false);
-    const std::vector<uint8_t> drawn = picture(true);
+    const std::vector<uint8_t> every = roadPicture(road, [&] { road.buffer->drawArrays(0, GL_QUADS); });
+    const std::vector<uint8_t> drawn = roadPicture(road, [&] { road.draw(); });
     std::set<uint32_t> colours;
     int differing = 0;
     for (size_t i = 0; i < every.size(); i += 4) {

@@ -139,6 +139,8 @@ void FrameBufferObject::unbind() {
         FrameBufferObject* below = stack.back();
         glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, below->framebuffer);
         glViewport(0, 0, below->width, below->height);
+        if (below->standsInForScreen && screenReturn)
+            screenReturn();
         return;
     }
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, static_cast<GLuint>(screenFramebuffer));

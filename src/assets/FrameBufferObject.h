@@ -38,6 +38,9 @@ public:
     int height = 0;
     std::string status;
     bool complete = false;
+    // Stands in for the screen (the show drawn smaller and scaled up): returning to it from a
+    // framebuffer above runs the screen return, as returning to the window does.
+    bool standsInForScreen = false;
 };
 
 // The system-wide stack of bound render targets; the top is the one bound now.

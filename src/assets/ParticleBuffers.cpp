@@ -67,7 +67,7 @@ void ParticleBuffers::upload() {
     }
 }
 
-void ParticleBuffers::draw(Shader* shader, Texture* texture, float time) {
+void ParticleBuffers::draw(Shader* shader, Texture* texture, float time, float sizeScale) {
     if (shader == nullptr || texture == nullptr || vertexBuffer == 0)
         return;
     glEnable(GL_BLEND);
@@ -76,7 +76,7 @@ void ParticleBuffers::draw(Shader* shader, Texture* texture, float time) {
     glUseProgram(shader->program);
     shader->setUniform1f("Time", time);
     texture->bindSampler0(shader, "particle");
-    shader->setUniform1f("PointSize", pointSize);
+    shader->setUniform1f("PointSize", pointSize * sizeScale);
 
     const GLfloat attenuation[3] = {1.0f, 0.0f, 0.01f};
     glPointParameterfv(GL_POINT_DISTANCE_ATTENUATION, attenuation);

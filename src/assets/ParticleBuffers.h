@@ -21,7 +21,8 @@ public:
     // Stores the four arrays in their buffers (made on the first call, reused after).
     void upload();
     // Draws the particles as point sprites animated by the shader at the time.
-    void draw(Shader* shader, Texture* texture, float time);
+    // sizeScale multiplies the point size (for a target smaller or larger than the window).
+    void draw(Shader* shader, Texture* texture, float time, float sizeScale = 1.0f);
 
     int rows = 10;
     int columns = 10;

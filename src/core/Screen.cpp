@@ -46,6 +46,9 @@ bool setupScreen(ScreenSettings& s, std::string& message) {
             s.near = toFloat(screen->get("near"));
         if (screen->contains("far"))
             s.far = toFloat(screen->get("far"));
+        if (screen->contains("scale") && !readRenderScale(screen->get("scale"), s.renderScale))
+            std::cout << "Warning : screen scale '" << clipEcho(screen->get("scale"))
+                      << "' is not a number above 0 and at most 1; drawing at full size" << std::endl;
         if (s.width == 0 || s.height == 0) {
             std::cout << "No screen mode set. Attempting to read from demoscript" << std::endl;
             if (screen->contains("width") && screen->contains("height")) {
@@ -125,10 +128,31 @@ void applyViewport() {
     const ScreenSettings& s = *currentSettings;
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    glViewport(s.viewportX, s.viewportY, s.viewportWidth, s.viewportHeight);
+    if (s.stageWidth > 0)
+        glViewport(0, 0, s.stageWidth, s.stageHeight);
+    else
+        glViewport(s.viewportX, s.viewportY, s.viewportWidth, s.viewportHeight);
     glFrustum(-s.frustumHalfWidth, s.frustumHalfWidth, -s.frustumHalfHeight, s.frustumHalfHeight, s.near,
               s.far);
     glMatrixMode(GL_MODELVIEW);
+}
+
+bool readRenderScale(const std::string& text, float& scale) {
+    char* end = nullptr;
+    const float value = std::strtof(text.c_str(), &end);
+    const bool valid = end != text.c_str() && trim(end).empty() && value > 0.0f && value <= 1.0f;
+    scale = valid ? value : 1.0f;
+    return valid;
+}
+
+float pixelScale() {
+    if (!currentSettings || currentSettings->viewportHeight <= 0)
+        return 1.0f;
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    return viewport[3] > 0
+               ? static_cast<float>(viewport[3]) / static_cast<float>(currentSettings->viewportHeight)
+               : 1.0f;
 }
 
 void createExtensionTable() {

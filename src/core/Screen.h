@@ -19,6 +19,11 @@ bool setupScreen(ScreenSettings& settings, std::string& message);
 bool openScreen(ScreenSettings& settings);
 void computeLetterbox(ScreenSettings& settings);
 void applyViewport();
+// The screen block's `scale`: a number above 0 and at most 1; anything else gives 1 and false.
+bool readRenderScale(const std::string& text, float& scale);
+// Sizes given in window pixels (line widths, point sizes) times this come out the same on screen
+// whatever they are drawn into: the bound viewport's height over the letterbox's (1 without a window).
+float pixelScale();
 
 // Reads the extension string into VRLShowcore::glExtensions and logs the implementation values.
 void createExtensionTable();

@@ -15,4 +15,9 @@ struct ScreenSettings {
     float frustumHalfHeight = 0.0f;
     float near = 1.0f;
     float far = 800.0f;
+    // Fraction of the letterbox's size the show is drawn at (1: drawn straight into the window).
+    float renderScale = 1.0f;
+    // Size of the stage the frame is drawn into while one is bound (0: the window itself).
+    int32_t stageWidth = 0;
+    int32_t stageHeight = 0;
 };

@@ -175,6 +175,9 @@ void VRLShowcore::runFrame() {
     if (static_cast<int64_t>(demoTime()) > stopTime.totalMilliseconds)
         quitRequested = true;
 
+    ScreenSettings* screen = Screen::settings();
+    if (screen)
+        stage.begin(*screen);
     Screen::applyViewport();
     glLoadIdentity();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -185,6 +188,9 @@ void VRLShowcore::runFrame() {
     if (timeline)
         timeline->update();
     if (rehearsal && !rehearsal->drawsEffects()) {
+        // The held picture is a copy of the window: it goes back there one to one.
+        if (screen)
+            stage.end(*screen);
         rehearsal->drawStill();
     } else {
         if (cameraActive)
@@ -192,6 +198,8 @@ void VRLShowcore::runFrame() {
         if (action)
             action->drawAll(demoTime());
     }
+    if (screen)
+        stage.end(*screen);
     glFinish();
     if (rehearsal)
         rehearsal->endFrame();
@@ -235,6 +243,7 @@ void VRLShowcore::shutdown() {
     if (failed || loaderReport)
         showError(message);
     rehearsal.reset(); // its picture goes while the GL context still exists
+    stage.release();
     loader->dumpResources();
     loader->deletePools();
     std::cout << "VRLShowcore::shutdown()" << std::endl;

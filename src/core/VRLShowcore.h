@@ -10,6 +10,7 @@
 
 #include "base/Timestamp.h"
 #include "core/FrameStats.h"
+#include "core/RenderStage.h"
 #include "core/ResourceLoader.h"
 
 class ParameterGroupSet;
@@ -102,6 +103,7 @@ private:
 
     std::unique_ptr<ResourceLoader> loader;
     std::unique_ptr<Rehearsal> rehearsal;
+    RenderStage stage;
     FrameStats frameStats;
     std::string scriptName;
     std::string scriptDirectory;

@@ -16,6 +16,7 @@
 #include "assets/VBO.h"
 #include "assets/VBODynamic.h"
 #include "base/Timestamp.h"
+#include "core/Screen.h"
 #include "script/ParameterGroup.h"
 
 namespace {
@@ -137,8 +138,10 @@ void NeonRibbonEffect::draw(uint32_t time) {
 
     drawFloor();
 
+    // Ten window pixels wide, whatever size of framebuffer the lines are drawn into.
+    const float lineWidth = std::max(1.0f, 10.0f * Screen::pixelScale());
     for (NeonRibbon* ribbon : {ribbon1.get(), ribbon2.get()}) {
-        glLineWidth(10.0f);
+        glLineWidth(lineWidth);
         glColor4f(ribbon->color[0], ribbon->color[1], ribbon->color[2], ribbon->color[3]);
         ribbon->buffer->drawArrays(count, GL_LINES);
         glLineWidth(1.0f);

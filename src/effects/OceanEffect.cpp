@@ -314,7 +314,7 @@ void OceanEffect::draw(uint32_t time) {
     whiteColourMaterial();
     glDisable(GL_DEPTH_TEST);
     if (particles && particleShader && particleTexture)
-        particles->draw(particleShader, particleTexture, particleTime);
+        particles->draw(particleShader, particleTexture, particleTime, Screen::pixelScale());
     glDisable(GL_COLOR_MATERIAL);
 
     glMatrixMode(GL_MODELVIEW);

@@ -13,6 +13,7 @@
 #include "assets/Random.h"
 #include "assets/VBO.h"
 #include "assets/VBODynamic.h"
+#include "core/Screen.h"
 #include "script/ParameterGroup.h"
 
 ParticleSystemEffect::ParticleSystemEffect() = default;
@@ -54,7 +55,7 @@ void ParticleSystemEffect::draw(uint32_t time) {
     glMatrixMode(GL_MODELVIEW);
     glTranslatef(0.0f, 0.0f, -10.0f);
     if (particles && spriteShader && spriteTexture)
-        particles->draw(spriteShader, spriteTexture, particleTime);
+        particles->draw(spriteShader, spriteTexture, particleTime, Screen::pixelScale());
 
     // A long gap (also the very first draw) counts as one ordinary frame.
     float dt = static_cast<float>(time - lastDrawTime);

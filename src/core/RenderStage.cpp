@@ -1,0 +1,89 @@
+#include "core/RenderStage.h"
+
+#include <GL/glew.h>
+
+#include <cmath>
+
+#include "assets/FrameBufferObject.h"
+#include "assets/ScreenSpace.h"
+#include "assets/Texture.h"
+#include "core/Screen.h"
+
+RenderStage::RenderStage() = default;
+
+RenderStage::~RenderStage() = default;
+
+int RenderStage::stageSize(int letterboxSize, float scale) {
+    return std::max(1, static_cast<int>(std::lround(letterboxSize * scale)));
+}
+
+void RenderStage::begin(ScreenSettings& s) {
+    if (s.renderScale >= 1.0f || s.viewportWidth <= 0 || s.viewportHeight <= 0)
+        return;
+    const int w = stageSize(s.viewportWidth, s.renderScale);
+    const int h = stageSize(s.viewportHeight, s.renderScale);
+    if (!stage || stage->width != w || stage->height != h) {
+        stage = std::make_unique<FrameBufferObject>(w, h, true, false);
+        stage->standsInForScreen = true;
+        if (stage->complete) {
+            stage->colorTexture->bind();
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glBindTexture(GL_TEXTURE_2D, 0);
+        }
+    }
+    // An incomplete stage draws straight into the window, as with a scale of 1.
+    if (!stage->complete || FBOBindStack::depth() != 0)
+        return;
+    s.stageWidth = w;
+    s.stageHeight = h;
+    stage->bind();
+    bound = true;
+    Screen::applyViewport();
+}
+
+void RenderStage::end(ScreenSettings& s) {
+    if (!bound)
+        return;
+    bound = false;
+    // Anything an effect left bound above the stage comes off with it.
+    while (FBOBindStack::depth() > 0 && FBOBindStack::top() != stage.get())
+        FBOBindStack::top()->unbind();
+    s.stageWidth = 0;
+    s.stageHeight = 0;
+    stage->unbind(); // back to the window and its letterbox viewport
+
+    glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_SCISSOR_BIT | GL_CURRENT_BIT);
+    // Only the bands outside the letterbox need clearing: the picture covers the rest.
+    glEnable(GL_SCISSOR_TEST);
+    const int bands[4][4] = {{0, 0, s.viewportX, s.height},
+                             {s.viewportX + s.viewportWidth, 0, s.width - s.viewportX - s.viewportWidth,
+                              s.height},
+                             {0, 0, s.width, s.viewportY},
+                             {0, s.viewportY + s.viewportHeight, s.width,
+                              s.height - s.viewportY - s.viewportHeight}};
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    for (const auto& band : bands)
+        if (band[2] > 0 && band[3] > 0) {
+            glScissor(band[0], band[1], band[2], band[3]);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+    glDisable(GL_SCISSOR_TEST);
+    glUseProgram(0);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_FOG);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    stage->drawTexture(1.0f);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glPopAttrib();
+}
+
+void RenderStage::release() {
+    stage.reset();
+    bound = false;
+}

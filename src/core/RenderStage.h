@@ -1,0 +1,32 @@
+#pragma once
+// The show drawn smaller than the window and scaled up on the way out (the screen block's `scale`).
+// On a software renderer every pixel of every layer costs, so drawing at half the size each way
+// pays for a quarter of the pixels and one scaled copy. With a scale of 1 nothing changes.
+#include <memory>
+
+#include "core/ScreenSettings.h"
+
+class FrameBufferObject;
+
+class RenderStage {
+public:
+    RenderStage();
+    ~RenderStage();
+    RenderStage(const RenderStage&) = delete;
+    RenderStage& operator=(const RenderStage&) = delete;
+
+    // Binds the stage as the bottom of the framebuffer stack, so that everything drawn "on screen"
+    // lands in it; (re)creates it when the letterbox changed. Nothing when the scale is 1.
+    void begin(ScreenSettings& settings);
+    // Unbinds the stage and draws it scaled up into the letterbox; clears the bands around it.
+    void end(ScreenSettings& settings);
+    // Frees the stage while the GL context still exists.
+    void release();
+
+    // The stage's size for a letterbox and scale: at least one pixel each way.
+    static int stageSize(int letterboxSize, float scale);
+
+private:
+    std::unique_ptr<FrameBufferObject> stage;
+    bool bound = false;
+};

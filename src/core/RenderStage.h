@@ -7,6 +7,7 @@
 #include "core/ScreenSettings.h"
 
 class FrameBufferObject;
+class Shader;
 
 class RenderStage {
 public:
@@ -27,6 +28,9 @@ public:
     static int stageSize(int letterboxSize, float scale);
 
 private:
+    static std::unique_ptr<Shader> buildCopyShader();
+
     std::unique_ptr<FrameBufferObject> stage;
+    std::unique_ptr<Shader> copyShader; // built on the first frame that needs it
     bool bound = false;
 };

@@ -51,7 +51,7 @@ const Rgb black{0, 0, 0};
 
 TEST(RenderStageScale, OnlyANumberAboveZeroAndAtMostOneIsTaken) {
     const std::pair<const char*, float> cases[] = {
-        {"0.5", 0.5f}, {"1", 1.0f},    {"0.25 ", 0.25f}, {"0", 1.0f},  {"-0.5", 1.0f},
+        {"0.5", 0.5f}, {"1", 1.0f},    {"0.25 ", 0.25f}, {"0", 1.0f}, {"-0.5", 1.0f},
         {"2", 1.0f},   {"half", 1.0f}, {"0.5x", 1.0f},   {"", 1.0f},
     };
     for (const auto& [text, expected] : cases) {

@@ -89,6 +89,7 @@ enum Way {
     CopyLinearBlendedAdd,
     ScaleUpQuarterLinear,
     CopyLinearShader,
+    ScaleUpQuarterShader, // what the stage does at a screen scale of 0.5
 };
 
 void BM_FullScreen(benchmark::State& state) {
@@ -101,11 +102,12 @@ void BM_FullScreen(benchmark::State& state) {
     const bool intoFramebuffer = state.range(1) != 0;
     if (intoFramebuffer)
         s.target->bind();
-    FrameBufferObject* picture = way == ScaleUpQuarterLinear ? s.small.get() : s.source.get();
+    const bool quarter = way == ScaleUpQuarterLinear || way == ScaleUpQuarterShader;
+    FrameBufferObject* picture = quarter ? s.small.get() : s.source.get();
     const bool textured = way != ClearColourAndDepth && way != FlatOpaque && way != FlatBlended;
     if (textured) {
         picture->colorTexture->bind();
-        if (way == CopyLinearShader)
+        if (way == CopyLinearShader || way == ScaleUpQuarterShader)
             glUseProgram(s.program);
         const GLint filter = way == CopyNearest ? GL_NEAREST : GL_LINEAR;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
@@ -138,7 +140,7 @@ void BM_FullScreen(benchmark::State& state) {
 
 void ways(benchmark::internal::Benchmark* b) {
     b->ArgNames({"way", "fbo"});
-    for (int way = ClearColourAndDepth; way <= CopyLinearShader; ++way)
+    for (int way = ClearColourAndDepth; way <= ScaleUpQuarterShader; ++way)
         for (int fbo : {0, 1})
             b->Args({way, fbo});
 }

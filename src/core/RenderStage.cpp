@@ -8,7 +8,6 @@
 #include "assets/FrameBufferObject.h"
 #include "assets/ScreenSpace.h"
 #include "assets/Shader.h"
-#include "assets/Texture.h"
 #include "core/Screen.h"
 
 std::unique_ptr<Shader> RenderStage::buildCopyShader() {
@@ -41,12 +40,6 @@ void RenderStage::begin(ScreenSettings& s) {
     if (!stage || stage->width != w || stage->height != h) {
         stage = std::make_unique<FrameBufferObject>(w, h, true, false);
         stage->standsInForScreen = true;
-        if (stage->complete) {
-            stage->colorTexture->bind();
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-            glBindTexture(GL_TEXTURE_2D, 0);
-        }
     }
     // An incomplete stage draws straight into the window, as with a scale of 1.
     if (!stage->complete || FBOBindStack::depth() != 0)
@@ -84,7 +77,6 @@ void RenderStage::end(ScreenSettings& s) {
             glClear(GL_COLOR_BUFFER_BIT);
         }
     glDisable(GL_SCISSOR_TEST);
-    glUseProgram(0);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_LIGHTING);
     glDisable(GL_BLEND);
@@ -96,8 +88,7 @@ void RenderStage::end(ScreenSettings& s) {
     // (bench_fill_rate); without it the fixed pipeline draws the same picture.
     if (!copyShader)
         copyShader = buildCopyShader();
-    if (copyShader->ok)
-        glUseProgram(copyShader->program);
+    glUseProgram(copyShader->ok ? copyShader->program : 0);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     stage->drawTexture(1.0f);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);

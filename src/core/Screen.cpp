@@ -138,9 +138,10 @@ void applyViewport() {
 }
 
 bool readRenderScale(const std::string& text, float& scale) {
-    char* end = nullptr;
-    const float value = std::strtof(text.c_str(), &end);
-    const bool valid = end != text.c_str() && trim(end).empty() && value > 0.0f && value <= 1.0f;
+    // The script language's own number forms, as the definition files check them.
+    const std::string number = trim(text);
+    const float value = isFloat(number) || isInteger(number) ? toFloat(number) : 0.0f;
+    const bool valid = value > 0.0f && value <= 1.0f;
     scale = valid ? value : 1.0f;
     return valid;
 }

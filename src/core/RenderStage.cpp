@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 
 #include "assets/FrameBufferObject.h"
 #include "assets/ScreenSpace.h"
@@ -41,8 +42,18 @@ void RenderStage::begin(ScreenSettings& s) {
         stage = std::make_unique<FrameBufferObject>(w, h, true, false);
         stage->standsInForScreen = true;
     }
-    // An incomplete stage draws straight into the window, as with a scale of 1.
-    if (!stage->complete || FBOBindStack::depth() != 0)
+    // An incomplete stage draws straight into the window, as with a scale of 1, but without the
+    // depth buffer the window was opened without: 3D scenes may then show hidden faces.
+    if (!stage->complete) {
+        if (!incompleteReported)
+            std::cout << "Warning : the " << w << "x" << h
+                      << " stage framebuffer is incomplete; drawing into the window at full size, "
+                         "without depth buffer"
+                      << std::endl;
+        incompleteReported = true;
+        return;
+    }
+    if (FBOBindStack::depth() != 0)
         return;
     s.stageWidth = w;
     s.stageHeight = h;
@@ -100,4 +111,5 @@ void RenderStage::release() {
     copyShader.reset();
     stage.reset();
     bound = false;
+    incompleteReported = false;
 }

@@ -33,4 +33,5 @@ private:
     std::unique_ptr<FrameBufferObject> stage;
     std::unique_ptr<Shader> copyShader; // built on the first frame that needs it
     bool bound = false;
+    bool incompleteReported = false; // said once per stage
 };

@@ -78,6 +78,10 @@ TEST_F(RenderStageGL, EffectsDrawIntoTheStageAndTheWindowShowsItScaledIntoTheLet
     EXPECT_EQ(FBOBindStack::depth(), 1);
     EXPECT_EQ(viewport(), (std::array<GLint, 4>{0, 0, 32, 18}));
     EXPECT_FLOAT_EQ(Screen::pixelScale(), 0.5f);
+    // The show's window has no depth buffer when it has a stage: the stage brings its own.
+    GLint depthBits = 0;
+    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    EXPECT_GE(depthBits, 16);
 
     // A framebuffer used by an effect returns to the stage's viewport and projection, as it
     // returns to the letterbox's without a stage.

@@ -52,4 +52,27 @@ TEST(ScreenWindow, IsTheDefaultFramebuffer) {
     resetProgramState();
 }
 
+// Drawn at full size, effects need the window's depth buffer; with a stage they draw into the
+// stage's, and a depth buffer on the window would only slow down the copy into it.
+TEST(ScreenWindow, HasADepthBufferOnlyWhenEffectsDrawIntoIt) {
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "no display for a GL context";
+    for (const float scale : {1.0f, 0.5f}) {
+        resetProgramState();
+        ScreenSettings s;
+        s.width = 96;
+        s.height = 54;
+        s.renderScale = scale;
+        ASSERT_TRUE(Screen::openScreen(s)) << scale;
+        GLint depthBits = -1;
+        glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+        if (scale < 1.0f)
+            EXPECT_EQ(depthBits, 0) << scale;
+        else
+            EXPECT_GE(depthBits, 16) << scale;
+        SDL_Quit();
+    }
+    resetProgramState();
+}
+
 } // namespace

@@ -69,6 +69,8 @@ FrameBufferObject::~FrameBufferObject() {
     auto& stack = bindStack();
     for (auto it = stack.begin(); it != stack.end();)
         it = (*it == this) ? stack.erase(it) : it + 1;
+    if (colourOnlyFramebuffer != 0)
+        glDeleteFramebuffersEXT(1, &colourOnlyFramebuffer);
     colorTexture.reset();
     if (hasDepth && depthBuffer != 0)
         glDeleteRenderbuffersEXT(1, &depthBuffer);
@@ -164,6 +166,37 @@ void FrameBufferObject::drawTexture(float halfSize) {
         glDisable(colorTexture->target);
     }
     glMatrixMode(static_cast<GLenum>(matrixMode));
+}
+
+bool FrameBufferObject::bindColourOnly() {
+    if (!complete)
+        return false;
+    if (!colourOnlyTried) {
+        colourOnlyTried = true;
+        GLint previous = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &previous);
+        glGenFramebuffersEXT(1, &colourOnlyFramebuffer);
+        glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, colourOnlyFramebuffer);
+        glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D,
+                                  colorTexture->id, 0);
+        colourOnlyComplete = glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT) == GL_FRAMEBUFFER_COMPLETE_EXT;
+        glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, static_cast<GLuint>(previous));
+    }
+    if (!colourOnlyComplete)
+        return false;
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, colourOnlyFramebuffer);
+    return true;
+}
+
+ColourOnlyGuard::ColourOnlyGuard() {
+    FrameBufferObject* top = FBOBindStack::top();
+    if (top && (top->hasDepth || top->hasStencil) && top->bindColourOnly())
+        target = top;
+}
+
+ColourOnlyGuard::~ColourOnlyGuard() {
+    if (target)
+        glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, target->framebuffer);
 }
 
 std::string FrameBufferObject::toString() const {

@@ -24,6 +24,9 @@ public:
     void unbind();
     // Draws the colour texture as a screen-aligned square from -halfSize to halfSize.
     void drawTexture(float halfSize);
+    // Binds a second framebuffer that holds only this one's colour texture (made on first use),
+    // leaving the bind stack as it is; false, with nothing bound, when it cannot be made.
+    bool bindColourOnly();
     std::string toString() const;
 
     // Text of a framebuffer status code as checkStatus reports it.
@@ -41,6 +44,26 @@ public:
     // Stands in for the screen (the show drawn smaller and scaled up): returning to it from a
     // framebuffer above runs the screen return, as returning to the window does.
     bool standsInForScreen = false;
+
+private:
+    uint32_t colourOnlyFramebuffer = 0;
+    bool colourOnlyTried = false;
+    bool colourOnlyComplete = false;
+};
+
+// For the guard's lifetime the framebuffer on top of the bind stack is drawn into without its
+// depth and stencil buffers: flat full-screen layers need neither, and Mesa's software renderer
+// only takes its fast path for targets without them. The window and framebuffers without them are
+// left as they are. Nothing may be bound or unbound inside.
+class ColourOnlyGuard {
+public:
+    ColourOnlyGuard();
+    ~ColourOnlyGuard();
+    ColourOnlyGuard(const ColourOnlyGuard&) = delete;
+    ColourOnlyGuard& operator=(const ColourOnlyGuard&) = delete;
+
+private:
+    FrameBufferObject* target = nullptr; // the one to bind again at the end
 };
 
 // The system-wide stack of bound render targets; the top is the one bound now.

@@ -217,42 +217,6 @@ void drawVisiblePart(const Texture& texture, const float corners[4][3], float u0
     }
 }
 
-void drawFullscreenWithAdded(Texture& base, bool clampBase, const Texture& added, float u0, float v0,
-                             float u1, float v1) {
-    GLint matrixMode = GL_MODELVIEW;
-    glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
-    {
-        ScreenSpaceGuard screenSpace;
-        glActiveTexture(GL_TEXTURE0);
-        base.bind();
-        if (clampBase) {
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        }
-        glActiveTexture(GL_TEXTURE1);
-        glEnable(GL_TEXTURE_2D);
-        glBindTexture(GL_TEXTURE_2D, added.id);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_ADD);
-        const float corners[4][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
-        glBegin(GL_QUADS);
-        for (const auto& c : corners) {
-            glMultiTexCoord2f(GL_TEXTURE0, c[0], c[1]);
-            glMultiTexCoord2f(GL_TEXTURE1, c[0] == 0.0f ? u0 : u1, c[1] == 0.0f ? v0 : v1);
-            glVertex2f(c[0] * 2.0f - 1.0f, c[1] * 2.0f - 1.0f);
-        }
-        glEnd();
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glDisable(GL_TEXTURE_2D);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glDisable(GL_TEXTURE_2D);
-    }
-    glMatrixMode(static_cast<GLenum>(matrixMode));
-}
-
 std::unique_ptr<Texture> loadTexture(const std::string& path, uint32_t target, bool mipmap) {
     PngImage image;
     if (!loadPng(path, image) || !image.decoded)

@@ -54,13 +54,6 @@ public:
 void drawVisiblePart(const Texture& texture, const float corners[4][3], float u0, float v0, float u1,
                      float v1);
 
-// One pass over the whole viewport: `base` as its bind() sets it up (with clamped edges when
-// clampBase), plus `added` summed on top through the second texture unit with clamped edges,
-// read from (u0, v0) at the lower left corner to (u1, v1) at the upper right. Cheaper than drawing
-// the two pictures one after the other with additive blending, and the same sum.
-void drawFullscreenWithAdded(Texture& base, bool clampBase, const Texture& added, float u0, float v0,
-                             float u1, float v1);
-
 // Decodes and uploads the PNG at the path. Null when the file cannot be opened or decoded.
 // target is GL_TEXTURE_1D, GL_TEXTURE_2D or GL_TEXTURE_3D (3D: a name only, no image).
 std::unique_ptr<Texture> loadTexture(const std::string& path, uint32_t target, bool mipmap);

@@ -8,22 +8,7 @@
 
 #include "assets/FrameBufferObject.h"
 #include "assets/ScreenSpace.h"
-#include "assets/Shader.h"
 #include "core/Screen.h"
-
-std::unique_ptr<Shader> RenderStage::buildCopyShader() {
-    auto shader = std::make_unique<Shader>();
-    shader->ok = shader->compileVertexShader("varying vec2 uv;\n"
-                                             "void main() {\n"
-                                             "    uv = gl_MultiTexCoord0.xy;\n"
-                                             "    gl_Position = ftransform();\n"
-                                             "}\n") &&
-                 shader->compileFragmentShader("uniform sampler2D picture;\n"
-                                               "varying vec2 uv;\n"
-                                               "void main() { gl_FragColor = texture2D(picture, uv); }\n") &&
-                 shader->link();
-    return shader;
-}
 
 RenderStage::RenderStage() = default;
 
@@ -73,7 +58,7 @@ void RenderStage::end(ScreenSettings& s) {
     s.stageHeight = 0;
     stage->unbind(); // back to the window and its letterbox viewport
 
-    glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_SCISSOR_BIT | GL_CURRENT_BIT);
+    glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_SCISSOR_BIT);
     // Only the bands outside the letterbox need clearing: the picture covers the rest.
     glEnable(GL_SCISSOR_TEST);
     const int bands[4][4] = {
@@ -87,28 +72,12 @@ void RenderStage::end(ScreenSettings& s) {
             glScissor(band[0], band[1], band[2], band[3]);
             glClear(GL_COLOR_BUFFER_BIT);
         }
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_FOG);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glEnable(GL_TEXTURE_2D);
-    // A plain texture read: on the software renderer 15 % cheaper than fixed-function texturing
-    // (bench_fill_rate); without it the fixed pipeline draws the same picture.
-    if (!copyShader)
-        copyShader = buildCopyShader();
-    glUseProgram(copyShader->ok ? copyShader->program : 0);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-    stage->drawTexture(1.0f);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glUseProgram(0);
     glPopAttrib();
+    painter.draw(*stage->colorTexture);
 }
 
 void RenderStage::release() {
-    copyShader.reset();
+    painter.release();
     stage.reset();
     bound = false;
     incompleteReported = false;

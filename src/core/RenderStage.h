@@ -4,10 +4,10 @@
 // pays for a quarter of the pixels and one scaled copy. With a scale of 1 nothing changes.
 #include <memory>
 
+#include "assets/FullscreenPainter.h"
 #include "core/ScreenSettings.h"
 
 class FrameBufferObject;
-class Shader;
 
 class RenderStage {
 public:
@@ -28,10 +28,8 @@ public:
     static int stageSize(int letterboxSize, float scale);
 
 private:
-    static std::unique_ptr<Shader> buildCopyShader();
-
     std::unique_ptr<FrameBufferObject> stage;
-    std::unique_ptr<Shader> copyShader; // built on the first frame that needs it
+    FullscreenPainter painter; // the scale-up
     bool bound = false;
     bool incompleteReported = false; // said once per stage
 };

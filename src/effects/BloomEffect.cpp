@@ -49,7 +49,7 @@ FrameBufferObject* BloomEffect::shaderInput() {
     FrameBufferObject* input = sourceBuffer;
     for (const auto& step : halvings) {
         step->bind();
-        input->drawTexture(1.0f);
+        painter.draw(*input->colorTexture);
         step->unbind();
         input = step.get();
     }
@@ -59,8 +59,8 @@ FrameBufferObject* BloomEffect::shaderInput() {
 void BloomEffect::drawPictureWithGlow() {
     // The glow is drawn a hundredth larger than the screen on every side.
     const float glowEdge = 0.5f - 0.5f / 1.01f;
-    drawFullscreenWithAdded(*sourceBuffer->colorTexture, true, *bloomBuffer->colorTexture, glowEdge, glowEdge,
-                            1.0f - glowEdge, 1.0f - glowEdge);
+    painter.drawWithAdded(*sourceBuffer->colorTexture, true, *bloomBuffer->colorTexture, glowEdge, glowEdge,
+                          1.0f - glowEdge, 1.0f - glowEdge);
 }
 
 BloomEffect::BloomEffect() = default;

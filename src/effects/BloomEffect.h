@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/FullscreenPainter.h"
 #include "runtime/Effect.h"
 
 class Shader;
@@ -48,6 +49,7 @@ private:
     // Halvings of the source towards the bloom framebuffer's size, largest first; rebuilt
     // when either framebuffer changes size.
     std::vector<std::unique_ptr<FrameBufferObject>> halvings;
+    FullscreenPainter painter; // the halvings and the picture with its glow
     int halvedFromWidth = 0;
     int halvedFromHeight = 0;
     int halvedToWidth = 0;

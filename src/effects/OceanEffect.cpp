@@ -201,7 +201,7 @@ void OceanEffect::drawOcean() {
     if (bloomShader && drawGlowIntoBuffer())
         drawWaterWithGlow();
     else
-        bloomBuffer->colorTexture->drawFullscreen();
+        painter.draw(*bloomBuffer->colorTexture);
 }
 
 bool OceanEffect::drawGlowIntoBuffer() {
@@ -239,9 +239,9 @@ bool OceanEffect::drawGlowIntoBuffer() {
 
 void OceanEffect::drawWaterWithGlow() {
     // The glow lay on the view quad (x -1..1, y -0.57..0.57 at z = -1 under the frame's
-    // projection), added over the water drawn to the whole screen. Both now go in one pass with
-    // two texture units; the glow's coordinates at the screen's corners come from where the
-    // projection puts that quad.
+    // projection), added over the water drawn to the whole screen. Both are drawn as screen
+    // layers; the glow's coordinates at the screen's corners come from where the projection puts
+    // that quad.
     GLfloat p[16];
     glGetFloatv(GL_PROJECTION_MATRIX, p);
     auto ndc = [&p](float x, float y, float z, float& nx, float& ny) {
@@ -255,13 +255,13 @@ void OceanEffect::drawWaterWithGlow() {
     ndc(-1.0f, -0.57f, -1.0f, left, bottom);
     ndc(1.0f, 0.57f, -1.0f, right, top);
     if (right == left || top == bottom) {
-        bloomBuffer->colorTexture->drawFullscreen();
+        painter.draw(*bloomBuffer->colorTexture);
         return;
     }
     auto glowU = [&](float x) { return (x - left) / (right - left); };
     auto glowV = [&](float y) { return (y - bottom) / (top - bottom); };
-    drawFullscreenWithAdded(*bloomBuffer->colorTexture, false, *glowBuffer->colorTexture, glowU(-1.0f),
-                            glowV(-1.0f), glowU(1.0f), glowV(1.0f));
+    painter.drawWithAdded(*bloomBuffer->colorTexture, true, *glowBuffer->colorTexture, glowU(-1.0f),
+                          glowV(-1.0f), glowU(1.0f), glowV(1.0f));
 }
 
 void OceanEffect::drawBeach() {

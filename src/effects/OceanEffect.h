@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "assets/FullscreenPainter.h"
 #include "assets/NoiseGenerator.h"
 #include "runtime/Effect.h"
 
@@ -68,6 +69,7 @@ public:
     FrameBufferObject* bloomBuffer = nullptr;
     // The glow of the water at the water's own size, made each frame (owned).
     std::unique_ptr<FrameBufferObject> glowBuffer;
+    FullscreenPainter painter; // the water, with its glow, on screen
     std::unique_ptr<ParticleBuffers> particles;
     Shader* particleShader = nullptr;
     Texture* particleTexture = nullptr;

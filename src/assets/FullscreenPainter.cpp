@@ -62,13 +62,13 @@ void FullscreenPainter::draw(Texture& picture, bool clampEdges) {
     drawLayers(picture, clampEdges, nullptr, 0.0f, 0.0f, 1.0f, 1.0f);
 }
 
-void FullscreenPainter::drawWithAdded(Texture& base, bool clampBase, Texture& added, float u0, float v0, float u1,
-                                      float v1) {
+void FullscreenPainter::drawWithAdded(Texture& base, bool clampBase, Texture& added, float u0, float v0,
+                                      float u1, float v1) {
     drawLayers(base, clampBase, &added, u0, v0, u1, v1);
 }
 
-void FullscreenPainter::drawLayers(Texture& base, bool clampBase, Texture* added, float u0, float v0, float u1,
-                                   float v1) {
+void FullscreenPainter::drawLayers(Texture& base, bool clampBase, Texture* added, float u0, float v0,
+                                   float u1, float v1) {
     ColourOnlyGuard colourOnly;
     ScreenSpaceGuard screenSpace;
     glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_CURRENT_BIT);

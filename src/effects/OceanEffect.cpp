@@ -74,11 +74,14 @@ void OceanGrid::build() {
         }
     }
     int k = 0;
+    frontQuads = 0;
     for (int r = 0; r < n - 1; ++r) {
         for (int c = 0; c < n - 1; ++c) {
             const int i = r * n + c;
             mesh->setQuad(k++, i, i + 1, i + n + 1, i + n);
         }
+        if (mesh->positions[3 * static_cast<size_t>(r * n) + 2] < 0.0f)
+            frontQuads = k;
     }
     buffer = std::make_unique<VBODynamic>(*mesh);
 }
@@ -195,7 +198,7 @@ void OceanEffect::drawOcean() {
     oceanShader->setUniform1f("waveframe", wavePhase);
     reflectionTexture->bindSampler0(oceanShader, "reflection");
     whiteColourMaterial();
-    grid->buffer->drawElements();
+    grid->buffer->drawElements(grid->buffer->indexBuffer, 4 * grid->frontQuads, GL_QUADS);
     resetShaderState();
     bloomBuffer->unbind();
     if (bloomShader && drawGlowIntoBuffer())

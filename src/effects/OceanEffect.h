@@ -33,6 +33,9 @@ public:
     float gridDepth = 80.0f;
     int gridResolution = 128;
     std::unique_ptr<PolygonMesh> mesh;
+    // The quads of the rows that start in front of the eye (z < 0), which come first: the rest of
+    // the sea lies behind the near plane, and a software renderer would still shade its vertices.
+    int frontQuads = 0;
     // Points into the mesh's arrays, so it is declared (and destroyed) after it.
     std::unique_ptr<VBODynamic> buffer;
 };

@@ -157,6 +157,8 @@ TEST_F(OceanGLTest, InitBuildsTheGridOnceAndTakesEveryResource) {
     const PolygonMesh& mesh = *effect.grid->mesh;
     EXPECT_EQ(mesh.vertexCount, 128 * 128);
     EXPECT_EQ(mesh.polygonCount, 127 * 127);
+    // Drawn: the 64 rows from z = -40 up to the eye; the rest lies behind the near plane.
+    EXPECT_EQ(effect.grid->frontQuads, 64 * 127);
     struct Vertex {
         int row, column;
         float x, z, u, v;

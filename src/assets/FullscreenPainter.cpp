@@ -42,6 +42,12 @@ Shader* FullscreenPainter::copyShader() {
     return shader.get();
 }
 
+bool FullscreenPainter::useCopyShader() {
+    Shader* copy = copyShader();
+    glUseProgram(copy ? copy->program : 0);
+    return copy != nullptr;
+}
+
 void FullscreenPainter::drawQuad(Texture& picture, int wrap, float u0, float v0, float u1, float v1) {
     picture.bind();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);

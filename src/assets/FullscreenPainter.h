@@ -22,6 +22,9 @@ public:
     // `base` as draw() puts it, then `added` summed on top with clamped edges, read from (u0, v0)
     // at the lower left corner to (u1, v1) at the upper right.
     void drawWithAdded(Texture& base, bool clampBase, Texture& added, float u0, float v0, float u1, float v1);
+    // Makes the copy shader current for an opaque picture the caller draws under its own matrices
+    // (white, no fog); false, with no program current, when the driver refused it.
+    bool useCopyShader();
     // Frees the shader while the GL context still exists; the next draw builds it again.
     void release();
 

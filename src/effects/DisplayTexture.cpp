@@ -3,10 +3,12 @@
 #include <GL/glew.h>
 
 #include <iostream>
+#include <optional>
 
 #include "assets/CurrentPools.h"
 #include "assets/DataFBOPool.h"
 #include "assets/DataTexturePool.h"
+#include "assets/FrameBufferObject.h"
 #include "assets/Texture.h"
 #include "base/TextUtils.h"
 #include "script/ParameterGroup.h"
@@ -200,6 +202,12 @@ void DisplayTexture::draw(uint32_t time) {
     }
 
     texture->bind();
+    // An opaque picture at full alpha is a plain copy of its texels: through the copy shader and
+    // into the target's colour alone (nothing here tests or writes depth) the software renderer
+    // draws it on its fast path.
+    std::optional<ColourOnlyGuard> colourOnly;
+    if (!alphablend && alpha >= 1.0f && painter.useCopyShader())
+        colourOnly.emplace();
 
     glPushMatrix();
     glTranslatef(position[0], position[1], position[2]);
@@ -222,6 +230,10 @@ void DisplayTexture::draw(uint32_t time) {
     glVertex2f(-xscale, -yscale);
     glEnd();
     glPopMatrix();
+    if (colourOnly) {
+        glUseProgram(0);
+        colourOnly.reset();
+    }
 
     advance(dt);
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "assets/FullscreenPainter.h"
 #include "assets/TimeTween.h"
 #include "base/Timestamp.h"
 #include "runtime/Effect.h"
@@ -63,4 +64,5 @@ private:
     // The texture name last asked for, and the last problem written to the log.
     std::string textureName;
     std::string reported;
+    FullscreenPainter painter; // the copy shader for opaque pictures
 };

@@ -2,6 +2,7 @@
 
 #include <GL/glew.h>
 
+#include "assets/FrameBufferObject.h"
 #include "assets/ScreenSpace.h"
 #include "base/TextUtils.h"
 #include "script/ParameterGroup.h"
@@ -91,8 +92,12 @@ void FadeEffect::draw(uint32_t time) {
         return;
     }
 
-    // Larger than the screen so that every pixel of the viewport is covered.
-    drawScreenQuad(2.0f);
+    // Larger than the screen so that every pixel of the viewport is covered. Into the target's
+    // colour alone (no depth test, so nothing to write there): the software renderer's fast path.
+    {
+        ColourOnlyGuard colourOnly;
+        drawScreenQuad(2.0f);
+    }
 
     glDisable(GL_BLEND);
     glDisable(GL_ALPHA_TEST);

@@ -143,6 +143,33 @@ TEST_F(DisplayTextureGLTest, InitReadsItsParametersAndTheTextureShowsUpright) {
     EXPECT_EQ(effect.texture->wrap, static_cast<uint32_t>(GL_CLAMP_TO_EDGE));
 }
 
+// An opaque picture takes the copy shader into the target's colour alone: the same picture, and
+// the framebuffer (with its depth buffer) and the fixed pipeline are what the next effect finds.
+TEST_F(DisplayTextureGLTest, AnOpaquePictureIntoAFramebufferWithDepthShowsTheSameAndLeavesItBound) {
+    params.set("alphablend", "false");
+    effect.init();
+    FrameBufferObject target(64, 64, true, false);
+    target.bind();
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-1.0, 1.0, -1.0, 1.0, -10.0, 10.0);
+    glMatrixMode(GL_MODELVIEW);
+    drawAt(5000);
+    expectColour(pixel(24, 40), {255, 0, 0});
+    expectColour(pixel(40, 40), {0, 255, 0});
+    expectColour(pixel(24, 24), {0, 0, 255});
+    expectColour(pixel(40, 24), {255, 255, 255});
+    EXPECT_TRUE(isBlack(pixel(8, 32)));
+    GLint bound = -1, program = -1, depthBits = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &bound);
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    EXPECT_EQ(static_cast<GLuint>(bound), target.framebuffer);
+    EXPECT_EQ(program, 0);
+    EXPECT_GE(depthBits, 16);
+    target.unbind();
+}
+
 TEST_F(DisplayTextureGLTest, AlphablendIsOnOnlyForOneOrTrue) {
     const std::pair<const char*, bool> cases[] = {
         {"1", true}, {"true", true}, {"false", false}, {"yes", false}};

@@ -206,7 +206,7 @@ void DisplayTexture::draw(uint32_t time) {
     // into the target's colour alone (nothing here tests or writes depth) the software renderer
     // draws it on its fast path.
     std::optional<ColourOnlyGuard> colourOnly;
-    if (!alphablend && alpha >= 1.0f && painter.useCopyShader())
+    if (!alphablend && alpha >= 1.0f && texture->target == GL_TEXTURE_2D && painter.useCopyShader())
         colourOnly.emplace();
 
     glPushMatrix();

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "assets/FrameBufferObject.h"
 #include "assets/PngWriter.h"
 #include "base/TextUtils.h"
 #include "core/VRLShowcore.h"
@@ -79,10 +80,23 @@ bool FrameCapture::checkTarget(std::string& error) const {
     return true;
 }
 
+void FrameCapture::readFromStage(int w, int h, int boxX, int boxY, int boxWidth, int boxHeight) {
+    if (!toVideo || w <= 0 || h <= 0 || boxWidth <= 0 || boxHeight <= 0)
+        return;
+    stageWidth = w;
+    stageHeight = h;
+    box[0] = boxX;
+    box[1] = boxY;
+    box[2] = boxWidth;
+    box[3] = boxHeight;
+}
+
 bool FrameCapture::open(int w, int h, const std::string& soundTrack, std::string& error) {
+    const int sourceWidth = stageWidth > 0 ? stageWidth : w;
+    const int sourceHeight = stageWidth > 0 ? stageHeight : h;
     width = w;
     height = h;
-    pixels.resize(static_cast<size_t>(w) * h * 3);
+    pixels.resize(static_cast<size_t>(sourceWidth) * sourceHeight * 3);
     flipped.resize(pixels.size());
     outgoing.resize(pixels.size());
     if (!toVideo) {
@@ -96,7 +110,7 @@ bool FrameCapture::open(int w, int h, const std::string& soundTrack, std::string
                                      "-loglevel",  "error",
                                      "-f",         "rawvideo",
                                      "-pix_fmt",   "rgb24",
-                                     "-s",         intToString(w) + "x" + intToString(h),
+                                     "-s",         intToString(sourceWidth) + "x" + intToString(sourceHeight),
                                      "-framerate", intToString(fps),
                                      "-i",         "-"};
     if (!soundTrack.empty())
@@ -105,13 +119,22 @@ bool FrameCapture::open(int w, int h, const std::string& soundTrack, std::string
     // music of the frames it has.
     if (!soundTrack.empty())
         args.push_back("-shortest");
+    // Bilinear, as the renderer scales the stage up into the letterbox; black bands around it.
+    if (stageWidth > 0)
+        args.insert(args.end(),
+                    {"-vf", "scale=" + intToString(box[2]) + ":" + intToString(box[3]) +
+                                ":flags=bilinear,pad=" + intToString(w) + ":" + intToString(h) + ":" +
+                                intToString(box[0]) + ":" + intToString(h - box[1] - box[3]) + ":black"});
     if (endsWith(target, ".webm")) {
         args.insert(args.end(), {"-c:v", "libvpx-vp9", "-b:v", "0", "-crf", "32", "-row-mt", "1"});
         if (!soundTrack.empty())
             args.insert(args.end(), {"-c:a", "libopus", "-b:a", "160k"});
     } else {
+        // The fastest preset: at this quality level it measured as close to the source as the
+        // slower ones (the file is about four times larger), and the encoder shares the cores
+        // with the renderer.
         args.insert(args.end(),
-                    {"-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt", "yuv420p"});
+                    {"-c:v", "libx264", "-preset", "ultrafast", "-crf", "18", "-pix_fmt", "yuv420p"});
         if (!soundTrack.empty())
             args.insert(args.end(), {"-c:a", "aac", "-b:a", "192k"});
     }
@@ -156,19 +179,37 @@ bool FrameCapture::open(int w, int h, const std::string& soundTrack, std::string
     return true;
 }
 
-bool FrameCapture::writeFrame(std::string& error) {
+bool FrameCapture::writeFrame(const FrameBufferObject* stage, std::string& error) {
     if (!writer.joinable()) {
         error = "the capture of '" + target + "' is not open";
         return false;
     }
     if (!waitForWriter(error))
         return false;
+    int w = width, h = height;
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-    const size_t stride = static_cast<size_t>(width) * 3;
-    for (int y = 0; y < height; ++y)
-        std::memcpy(flipped.data() + y * stride, pixels.data() + (height - 1 - y) * stride, stride);
+    if (stageWidth > 0) {
+        // The encoder was told this size: a stage that went away or changed size ends the capture.
+        if (!stage || stage->width != stageWidth || stage->height != stageHeight) {
+            error = "the show stopped drawing into its " + intToString(stageWidth) + "x" +
+                    intToString(stageHeight) + " stage; the capture of '" + target + "' ends here";
+            return false;
+        }
+        w = stageWidth;
+        h = stageHeight;
+        GLint previous = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &previous);
+        glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, stage->framebuffer);
+        glReadBuffer(GL_COLOR_ATTACHMENT0_EXT);
+        glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+        glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, static_cast<GLuint>(previous));
+    } else {
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    }
+    const size_t stride = static_cast<size_t>(w) * 3;
+    for (int y = 0; y < h; ++y)
+        std::memcpy(flipped.data() + y * stride, pixels.data() + (h - 1 - y) * stride, stride);
     {
         std::lock_guard<std::mutex> guard(lock);
         std::swap(flipped, outgoing);

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+class FrameBufferObject;
+
 class FrameCapture {
 public:
     FrameCapture(std::string target, bool toVideo, int fps);
@@ -20,12 +22,19 @@ public:
     // Before any loading: the folder can be created (it is), or the video file's folder exists
     // and can be written to. False with the reason in error.
     bool checkTarget(std::string& error) const;
+    // Video only, before open: the frames are read from the show's stage of width x height
+    // instead of the window, and the encoder scales them up into the window's letterbox (x, y from
+    // the window's lower left, as GL counts) and clears the bands around it, as the show does.
+    // That reads a quarter of the pixels back at half scale and leaves the scaling to the
+    // encoder's fast code.
+    void readFromStage(int width, int height, int boxX, int boxY, int boxWidth, int boxHeight);
     // Prepares the target for frames of width x height (the window); `soundTrack` is a WAV
     // file for the video's sound, or empty for none.
     bool open(int width, int height, const std::string& soundTrack, std::string& error);
-    // Reads the finished frame back from GL and hands it to the writer. False when the frame
-    // before could not be written (the error of a frame shows with the next call or with close).
-    bool writeFrame(std::string& error);
+    // Reads the finished frame back from GL (from `stage` when reading from the stage, else from
+    // the window) and hands it to the writer. False when the frame before could not be written
+    // (the error of a frame shows with the next call or with close), or when the stage is gone.
+    bool writeFrame(const FrameBufferObject* stage, std::string& error);
     // Waits for the last frame, ends the video stream and waits for the encoder; true when
     // everything was written.
     bool close(std::string& error);
@@ -44,6 +53,9 @@ private:
     int fps;
     int width = 0;
     int height = 0;
+    int stageWidth = 0; // 0: frames come from the window
+    int stageHeight = 0;
+    int box[4] = {}; // the letterbox the stage fills: x, y, width, height
     int frameIndex = 0;
     std::vector<uint8_t> pixels;
     std::vector<uint8_t> flipped;

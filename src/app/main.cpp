@@ -1,5 +1,6 @@
 // Entry point: reads the command line, runs the launcher or takes the mode from the options,
 // then drives the demo system through init, load, run and shutdown.
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -16,12 +17,14 @@
 #include "app/NeonProgressBar.h"
 #include "app/VRLGui.h"
 #include "core/Music.h"
+#include "core/RenderStage.h"
 #include "core/ScreenSettings.h"
 #include "core/VRLShowcore.h"
 
 namespace {
 
 FrameCapture* activeCapture = nullptr;
+const VRLShowcore* capturedShow = nullptr;
 bool captureFailed = false;
 CaptureProgress* activeProgress = nullptr;
 std::chrono::steady_clock::time_point captureStarted;
@@ -34,7 +37,7 @@ void captureFrame(uint32_t) {
     if (!activeCapture || captureFailed)
         return;
     std::string error;
-    if (!activeCapture->writeFrame(error)) {
+    if (!activeCapture->writeFrame(capturedShow ? capturedShow->finishedStage() : nullptr, error)) {
         std::cerr << "showcore: " << error << std::endl;
         captureFailed = true;
         VRLShowcore::quitRequested = true;
@@ -134,6 +137,14 @@ int runDemo(const CommandLine& options, const char* programName) {
                 soundTrack.clear();
             }
         }
+        int stageWidth = 0, stageHeight = 0;
+        // A show drawn into a stage goes to the encoder at the stage's size; it scales it up.
+        // The window then only previews the capture, about ten of its frames a second of demo time.
+        if (video && RenderStage::plannedSize(settings, stageWidth, stageHeight)) {
+            capture.readFromStage(stageWidth, stageHeight, settings.viewportX, settings.viewportY,
+                                  settings.viewportWidth, settings.viewportHeight);
+            VRLShowcore::windowShowsEvery = std::max(1, options.fps / 10);
+        }
         if (opened && video)
             opened = capture.open(settings.width, settings.height, soundTrack, error);
         if (!opened) {
@@ -151,6 +162,7 @@ int runDemo(const CommandLine& options, const char* programName) {
         progress = std::make_unique<CaptureProgress>(std::cerr, ::isatty(2) == 1, frames);
         activeProgress = progress.get();
         activeCapture = &capture;
+        capturedShow = &showcore;
         VRLShowcore::frameHook = captureFrame;
     }
     if (options.rehearse)
@@ -165,7 +177,9 @@ int runDemo(const CommandLine& options, const char* programName) {
             activeProgress->finish(secondsSinceCaptureStarted());
         activeProgress = nullptr;
         activeCapture = nullptr;
+        capturedShow = nullptr;
         VRLShowcore::frameHook = nullptr;
+        VRLShowcore::windowShowsEvery = 1;
         std::string error;
         bool closed = capture.close(error);
         if (options.captureToVideo() && !soundTrack.empty())

@@ -18,11 +18,19 @@ int RenderStage::stageSize(int letterboxSize, float scale) {
     return std::max(1, static_cast<int>(std::lround(letterboxSize * scale)));
 }
 
-void RenderStage::begin(ScreenSettings& s) {
+bool RenderStage::plannedSize(const ScreenSettings& s, int& width, int& height) {
     if (s.renderScale >= 1.0f || s.viewportWidth <= 0 || s.viewportHeight <= 0)
+        return false;
+    width = stageSize(s.viewportWidth, s.renderScale);
+    height = stageSize(s.viewportHeight, s.renderScale);
+    return true;
+}
+
+void RenderStage::begin(ScreenSettings& s) {
+    finished = nullptr;
+    int w = 0, h = 0;
+    if (!plannedSize(s, w, h))
         return;
-    const int w = stageSize(s.viewportWidth, s.renderScale);
-    const int h = stageSize(s.viewportHeight, s.renderScale);
     if (!stage || stage->width != w || stage->height != h) {
         stage = std::make_unique<FrameBufferObject>(w, h, true, false);
         stage->standsInForScreen = true;
@@ -47,9 +55,9 @@ void RenderStage::begin(ScreenSettings& s) {
     Screen::applyViewport();
 }
 
-void RenderStage::end(ScreenSettings& s) {
+bool RenderStage::end(ScreenSettings& s, bool intoWindow) {
     if (!bound)
-        return;
+        return false;
     bound = false;
     // Anything an effect left bound above the stage comes off with it.
     while (FBOBindStack::depth() > 0 && FBOBindStack::top() != stage.get())
@@ -57,6 +65,9 @@ void RenderStage::end(ScreenSettings& s) {
     s.stageWidth = 0;
     s.stageHeight = 0;
     stage->unbind(); // back to the window and its letterbox viewport
+    finished = stage.get();
+    if (!intoWindow)
+        return true;
 
     glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_SCISSOR_BIT);
     // Only the bands outside the letterbox need clearing: the picture covers the rest.
@@ -74,11 +85,13 @@ void RenderStage::end(ScreenSettings& s) {
         }
     glPopAttrib();
     painter.draw(*stage->colorTexture);
+    return true;
 }
 
 void RenderStage::release() {
     painter.release();
     stage.reset();
     bound = false;
+    finished = nullptr;
     incompleteReported = false;
 }

@@ -19,17 +19,24 @@ public:
     // Binds the stage as the bottom of the framebuffer stack, so that everything drawn "on screen"
     // lands in it; (re)creates it when the letterbox changed. Nothing when the scale is 1.
     void begin(ScreenSettings& settings);
-    // Unbinds the stage and draws it scaled up into the letterbox; clears the bands around it.
-    void end(ScreenSettings& settings);
+    // Unbinds the stage and (with intoWindow) draws it scaled up into the letterbox and clears the
+    // bands around it. True when the frame was drawn into the stage.
+    bool end(ScreenSettings& settings, bool intoWindow = true);
     // Frees the stage while the GL context still exists.
     void release();
 
+    // The stage holding the frame finished last, or null when that frame went to the window.
+    const FrameBufferObject* finishedFrame() const { return finished; }
+
     // The stage's size for a letterbox and scale: at least one pixel each way.
     static int stageSize(int letterboxSize, float scale);
+    // The size of the stage the settings draw into; false when they draw straight into the window.
+    static bool plannedSize(const ScreenSettings& settings, int& width, int& height);
 
 private:
     std::unique_ptr<FrameBufferObject> stage;
     FullscreenPainter painter; // the scale-up
     bool bound = false;
+    const FrameBufferObject* finished = nullptr;
     bool incompleteReported = false; // said once per stage
 };

@@ -19,6 +19,7 @@ Timestamp VRLShowcore::stopTime;
 bool VRLShowcore::cameraActive = false;
 TickSource VRLShowcore::tickSource = nullptr;
 FrameHook VRLShowcore::frameHook = nullptr;
+int VRLShowcore::windowShowsEvery = 1;
 volatile std::sig_atomic_t VRLShowcore::stopSignal = 0;
 
 float VRLShowcore::defaultAmbient[4] = {0.75f, 0.75f, 0.75f, 1.0f};
@@ -32,6 +33,7 @@ void VRLShowcore::resetOwnState() {
     cameraActive = false;
     tickSource = nullptr;
     frameHook = nullptr;
+    windowShowsEvery = 1;
     stopSignal = 0;
     const float ambient[4] = {0.75f, 0.75f, 0.75f, 1.0f};
     const float position[4] = {0.0f, 0.0f, 2.0f, 1.0f};

@@ -198,14 +198,18 @@ void VRLShowcore::runFrame() {
         if (action)
             action->drawAll(demoTime());
     }
+    const bool intoWindow =
+        windowShowsEvery <= 1 || frameCount % static_cast<uint32_t>(windowShowsEvery) == 0;
+    bool inStage = false;
     if (screen)
-        stage.end(*screen);
+        inStage = stage.end(*screen, intoWindow);
     glFinish();
     if (rehearsal)
         rehearsal->endFrame();
     if (frameHook)
         frameHook(demoTime());
-    SDL_GL_SwapBuffers();
+    if (intoWindow || !inStage)
+        SDL_GL_SwapBuffers();
     ++frameCount;
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - frameStart;
     frameStats.add(took.count(), demoTime());

@@ -48,6 +48,10 @@ public:
     // from the start position to the end of the frame that passes the stop time.
     bool captureSpan(int fps, uint32_t& from, uint32_t& to) const;
 
+    // The stage holding the frame just finished (for the frame hook), or null when the frame was
+    // drawn straight into the window.
+    const FrameBufferObject* finishedStage() const { return stage.finishedFrame(); }
+
     bool hasFailed() const { return failed; }
     const std::string& getMessage() const { return message; }
 
@@ -77,6 +81,10 @@ public:
     static bool cameraActive;
     static TickSource tickSource;
     static FrameHook frameHook;
+    // The window shows one frame in this many when the show is drawn into a stage; the others
+    // stay in the stage (for a capture that reads the frames from there, the window is a
+    // preview, and scaling up and showing every frame would cost as much as a small effect).
+    static int windowShowsEvery;
     // The number of a SIGINT or SIGTERM that asked the show to end, 0 while none did. The signal
     // handler only stores it; the main loop and the start-up read it.
     static volatile std::sig_atomic_t stopSignal;

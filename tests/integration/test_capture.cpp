@@ -2,6 +2,8 @@
 // capture is the same from run to run.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -100,6 +102,50 @@ TEST(Capture, VideoFileThroughFfmpeg) {
     ASSERT_TRUE(fs::exists(folder.root() / "show.mp4"));
     EXPECT_GT(fs::file_size(folder.root() / "show.mp4"), 1000u);
     EXPECT_NE(run.out.find("Captured 14 frames to show.mp4"), std::string::npos) << run.out;
+}
+
+// A show drawn into a smaller stage goes to the encoder at the stage's size, and the encoder scales
+// it up into the window's letterbox with black bands around it, as the window shows it. At 20
+// frames a second the window previews every second frame: the video still has them all.
+TEST(Capture, VideoOfAScaledShowFillsTheLetterboxOfTheWindow) {
+    std::string scaled = kFadeScript;
+    scaled.insert(scaled.find("system {"), "screen {\n    scale = 0.5;\n}\n");
+    struct Case {
+        const char* window;
+        int width, height;
+        int bandRow; // a row in the band above the letterbox, or -1 without one
+    };
+    const Case cases[] = {{"320x180", 320, 180, -1}, {"320x240", 320, 240, 10}};
+    for (const Case& c : cases) {
+        DemoFolder folder;
+        folder.writeScript("fade.txt", scaled);
+        RunResult run =
+            folder.run({"fade.txt", std::string("--window=") + c.window, "--capture=show.mp4", "--fps=20"});
+        ASSERT_EQ(run.exitCode, 0) << c.window << run.out;
+        // Frames 20 and 21 (1.0 and 1.05 s, the fade at full red): one previewed, one not.
+        const std::string decode = "ffmpeg -loglevel error -y -i '" + (folder.root() / "show.mp4").string() +
+                                   "' -vf 'select=between(n\\,20\\,21)' -vsync 0 -frames:v 2 '" +
+                                   (folder.root() / "frame%d.png").string() + "'";
+        ASSERT_EQ(std::system(decode.c_str()), 0) << decode;
+        for (const char* name : {"frame1.png", "frame2.png"}) {
+            PngImage image;
+            ASSERT_TRUE(loadPng((folder.root() / name).string(), image) && image.decoded) << c.window << name;
+            EXPECT_EQ(image.width, c.width) << c.window;
+            EXPECT_EQ(image.height, c.height) << c.window;
+            auto pixel = [&image](int x, int y) {
+                const size_t at = (static_cast<size_t>(y) * image.width + x) * image.bytesPerPixel;
+                return std::array<int, 3>{image.pixels[at], image.pixels[at + 1], image.pixels[at + 2]};
+            };
+            const std::array<int, 3> middle = pixel(c.width / 2, c.height / 2);
+            EXPECT_NEAR(middle[0], 255, 8) << c.window << name;
+            EXPECT_LE(middle[1], 8) << c.window << name;
+            EXPECT_LE(middle[2], 8) << c.window << name;
+            if (c.bandRow >= 0) {
+                const std::array<int, 3> band = pixel(c.width / 2, c.bandRow);
+                EXPECT_LE(band[0] + band[1] + band[2], 12) << c.window << name << " band";
+            }
+        }
+    }
 }
 
 } // namespace

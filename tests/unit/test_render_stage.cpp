@@ -111,6 +111,25 @@ TEST_F(RenderStageGL, EffectsDrawIntoTheStageAndTheWindowShowsItScaledIntoTheLet
     EXPECT_EQ(windowPixel(30, 5), black);  // the band below
     EXPECT_EQ(windowPixel(30, 58), black); // the band above
     EXPECT_EQ(windowPixel(63, 32), black); // the column right of it
+    ASSERT_NE(stage.finishedFrame(), nullptr);
+    EXPECT_EQ(stage.finishedFrame()->width, 32);
+
+    // A frame kept in the stage (a capture's frame the window does not preview): the window keeps
+    // the frame before, the stage holds the new one.
+    stage.begin(settings);
+    EXPECT_EQ(stage.finishedFrame(), nullptr);
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    EXPECT_TRUE(stage.end(settings, false));
+    EXPECT_EQ(FBOBindStack::depth(), 0);
+    EXPECT_EQ(windowPixel(8, 32), red);
+    ASSERT_NE(stage.finishedFrame(), nullptr);
+    GLubyte stagePixel[4] = {};
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, stage.finishedFrame()->framebuffer);
+    glReadPixels(4, 4, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, stagePixel);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    EXPECT_EQ(stagePixel[2], 255);
+    EXPECT_EQ(stagePixel[0], 0);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     stage.release();
 }
@@ -122,6 +141,7 @@ TEST_F(RenderStageGL, AtFullScaleEverythingGoesStraightIntoTheWindow) {
     Screen::applyViewport();
     EXPECT_EQ(viewport(), (std::array<GLint, 4>{0, 14, 63, 36}));
     EXPECT_FLOAT_EQ(Screen::pixelScale(), 1.0f);
-    stage.end(settings);
+    EXPECT_FALSE(stage.end(settings));
     EXPECT_EQ(FBOBindStack::depth(), 0);
+    EXPECT_EQ(stage.finishedFrame(), nullptr);
 }

@@ -130,11 +130,11 @@ bool FrameCapture::open(int w, int h, const std::string& soundTrack, std::string
         if (!soundTrack.empty())
             args.insert(args.end(), {"-c:a", "libopus", "-b:a", "160k"});
     } else {
-        // The fastest preset: at this quality level it measured as close to the source as the
-        // slower ones (the file is about four times larger), and the encoder shares the cores
-        // with the renderer.
-        args.insert(args.end(),
-                    {"-c:v", "libx264", "-preset", "ultrafast", "-crf", "18", "-pix_fmt", "yuv420p"});
+        // The fastest preset, for the encoder shares the cores with the renderer: at this quality
+        // level it measured as close to the source as the slower ones, for a larger file. Three
+        // B-frames take a quarter off the file for a few percent of the encoder's time.
+        args.insert(args.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-bf", "3", "-crf", "18",
+                                 "-pix_fmt", "yuv420p"});
         if (!soundTrack.empty())
             args.insert(args.end(), {"-c:a", "aac", "-b:a", "192k"});
     }

@@ -133,8 +133,12 @@ bool FrameCapture::open(int w, int h, const std::string& soundTrack, std::string
         // The fastest preset, for the encoder shares the cores with the renderer: at this quality
         // level it measured as close to the source as the slower ones, for a larger file. Three
         // B-frames take a quarter off the file for a few percent of the encoder's time.
+        // One core stays with the renderer: on two cores one encoder thread measured as fast as
+        // the default three, with less switching.
+        const unsigned cores = std::thread::hardware_concurrency();
+        const std::string threads = intToString(cores > 2 ? static_cast<int>(cores) - 1 : 1);
         args.insert(args.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-bf", "3", "-crf", "18",
-                                 "-pix_fmt", "yuv420p"});
+                                 "-threads", threads, "-pix_fmt", "yuv420p"});
         if (!soundTrack.empty())
             args.insert(args.end(), {"-c:a", "aac", "-b:a", "192k"});
     }

@@ -139,11 +139,12 @@ int runDemo(const CommandLine& options, const char* programName) {
         }
         int stageWidth = 0, stageHeight = 0;
         // A show drawn into a stage goes to the encoder at the stage's size; it scales it up.
-        // The window then only previews the capture, about ten of its frames a second of demo time.
+        // The window then only previews the capture, four of its frames a second of demo time: each
+        // preview costs a scale-up and a copy to the X server, about a third of a frame here.
         if (video && RenderStage::plannedSize(settings, stageWidth, stageHeight)) {
             capture.readFromStage(stageWidth, stageHeight, settings.viewportX, settings.viewportY,
                                   settings.viewportWidth, settings.viewportHeight);
-            VRLShowcore::windowShowsEvery = std::max(1, options.fps / 10);
+            VRLShowcore::windowShowsEvery = std::max(1, options.fps / 4);
         }
         if (opened && video)
             opened = capture.open(settings.width, settings.height, soundTrack, error);

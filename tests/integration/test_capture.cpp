@@ -106,7 +106,7 @@ TEST(Capture, VideoFileThroughFfmpeg) {
 
 // A show drawn into a smaller stage goes to the encoder at the stage's size, and the encoder scales
 // it up into the window's letterbox with black bands around it, as the window shows it. At 20
-// frames a second the window previews every second frame: the video still has them all.
+// frames a second the window previews every fifth frame: the video still has them all.
 TEST(Capture, VideoOfAScaledShowFillsTheLetterboxOfTheWindow) {
     std::string scaled = kFadeScript;
     scaled.insert(scaled.find("system {"), "screen {\n    scale = 0.5;\n}\n");
@@ -122,7 +122,7 @@ TEST(Capture, VideoOfAScaledShowFillsTheLetterboxOfTheWindow) {
         RunResult run =
             folder.run({"fade.txt", std::string("--window=") + c.window, "--capture=show.mp4", "--fps=20"});
         ASSERT_EQ(run.exitCode, 0) << c.window << run.out;
-        // Frames 20 and 21 (1.0 and 1.05 s, the fade at full red): one previewed, one not.
+        // Frames 20 and 21 (1.0 and 1.05 s, the fade at full red): at most one of them previewed.
         const std::string decode = "ffmpeg -loglevel error -y -i '" + (folder.root() / "show.mp4").string() +
                                    "' -vf 'select=between(n\\,20\\,21)' -vsync 0 -frames:v 2 '" +
                                    (folder.root() / "frame%d.png").string() + "'";

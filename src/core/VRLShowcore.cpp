@@ -200,15 +200,15 @@ void VRLShowcore::runFrame() {
     }
     const bool intoWindow =
         windowShowsEvery <= 1 || frameCount % static_cast<uint32_t>(windowShowsEvery) == 0;
-    bool inStage = false;
     if (screen)
-        inStage = stage.end(*screen, intoWindow);
+        stage.end(*screen, intoWindow);
     glFinish();
     if (rehearsal)
         rehearsal->endFrame();
     if (frameHook)
         frameHook(demoTime());
-    if (intoWindow || !inStage)
+    // A frame drawn straight into the window is always shown.
+    if (intoWindow || !stage.finishedFrame())
         SDL_GL_SwapBuffers();
     ++frameCount;
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - frameStart;

@@ -2,6 +2,7 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <iostream>
 
 #include "assets/CurrentPools.h"
@@ -55,33 +56,48 @@ constexpr float pictureBottom = 0.336f;
 OceanGrid::OceanGrid() = default;
 OceanGrid::~OceanGrid() = default;
 
+std::vector<float> OceanGrid::rowDistances() {
+    std::vector<float> distances{0.0f};
+    float d = 0.0f;
+    while (d < reach) {
+        // A row from d to e spans eyeHeight * (1/d - 1/e) on screen.
+        float e = d + nearRowDepth;
+        if (d > 0.0f) {
+            const float inverse = 1.0f / d - rowSlope / eyeHeight;
+            e = std::max(e, inverse > 1.0f / reach ? 1.0f / inverse : reach);
+        }
+        d = std::min(reach, e);
+        distances.push_back(d);
+    }
+    return {distances.rbegin(), distances.rend()};
+}
+
 void OceanGrid::build() {
-    const int n = gridResolution;
+    const std::vector<float> distances = rowDistances();
+    const int rows = static_cast<int>(distances.size());
+    const int n = columns;
     const float ex = gridWidth / static_cast<float>(n);
-    const float ez = gridDepth / static_cast<float>(n);
-    mesh = std::make_unique<PolygonMesh>(4, n * n, (n - 1) * (n - 1));
-    for (int r = 0; r < n; ++r) {
+    mesh = std::make_unique<PolygonMesh>(4, n * rows, (n - 1) * (rows - 1));
+    for (int r = 0; r < rows; ++r) {
+        const float z = -distances[static_cast<size_t>(r)];
         for (int c = 0; c < n; ++c) {
             const int i = r * n + c;
             float* position = &mesh->positions[3 * static_cast<size_t>(i)];
             position[0] = -gridWidth * 0.5f + static_cast<float>(c) * ex;
             position[1] = -0.5f;
-            position[2] = -gridDepth * 0.5f + static_cast<float>(r) * ez;
+            position[2] = z;
             float* uv = &mesh->texCoords[2 * static_cast<size_t>(i)];
             uv[0] = static_cast<float>(c) / static_cast<float>(n);
-            // The reflection repeats eight times along the sea.
-            uv[1] = static_cast<float>(r) * 8.0f / static_cast<float>(n);
+            // The reflection repeats once every 10 along the sea.
+            uv[1] = (z + reach) / 10.0f;
         }
     }
     int k = 0;
-    frontQuads = 0;
-    for (int r = 0; r < n - 1; ++r) {
+    for (int r = 0; r < rows - 1; ++r) {
         for (int c = 0; c < n - 1; ++c) {
             const int i = r * n + c;
             mesh->setQuad(k++, i, i + 1, i + n + 1, i + n);
         }
-        if (mesh->positions[3 * static_cast<size_t>(r * n) + 2] < 0.0f)
-            frontQuads = k;
     }
     buffer = std::make_unique<VBODynamic>(*mesh);
 }
@@ -198,7 +214,7 @@ void OceanEffect::drawOcean() {
     oceanShader->setUniform1f("waveframe", wavePhase);
     reflectionTexture->bindSampler0(oceanShader, "reflection");
     whiteColourMaterial();
-    grid->buffer->drawElements(grid->buffer->indexBuffer, 4 * grid->frontQuads, GL_QUADS);
+    grid->buffer->drawElements(grid->buffer->indexBuffer, 4 * grid->mesh->polygonCount, GL_QUADS);
     resetShaderState();
     bloomBuffer->unbind();
     if (bloomShader && drawGlowIntoBuffer())

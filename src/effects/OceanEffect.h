@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "assets/FullscreenPainter.h"
 #include "assets/NoiseGenerator.h"
@@ -17,8 +18,12 @@ class Shader;
 class Texture;
 class VBODynamic;
 
-// The flat water surface: 128 x 128 vertices, 3 wide and 80 deep, drawn as quads. The wave
-// shader moves it; its normals stay zero.
+// The flat water surface in front of the eye: 64 columns, 3 wide, reaching 40 ahead, drawn as
+// quads far to near. Rows are 0.625 deep near the eye; farther out, where such a row would be
+// thinner than about two pixels on screen, each row is as deep as two pixels' worth, so the
+// software renderer does not set up thousands of triangles smaller than a pixel. The wave shader
+// moves it and works out the swells' slope for every pixel, so the look does not depend on the
+// rows; its normals stay zero.
 class OceanGrid {
 public:
     OceanGrid();
@@ -28,14 +33,20 @@ public:
 
     // Fills the mesh and uploads it (needs a GL context).
     void build();
+    // The distances ahead of the eye at which rows start, from the far end (reach) to the eye (0).
+    static std::vector<float> rowDistances();
 
-    float gridWidth = 3.0f;
-    float gridDepth = 80.0f;
-    int gridResolution = 128;
+    static constexpr float gridWidth = 3.0f;
+    static constexpr float reach = 40.0f;
+    static constexpr int columns = 64;
+    // The most a row is deep near the eye, where it is many pixels high.
+    static constexpr float nearRowDepth = 0.625f;
+    // The water lies this far below the eye.
+    static constexpr float eyeHeight = 0.7f;
+    // The least a row spans on screen, as a slope from the eye: about two pixels of a view
+    // 270 pixels high under the frustum's half height of 0.5625 at distance 1.
+    static constexpr float rowSlope = 0.5625f * 2.0f / 135.0f;
     std::unique_ptr<PolygonMesh> mesh;
-    // The quads of the rows that start in front of the eye (z < 0), which come first: the rest of
-    // the sea lies behind the near plane, and a software renderer would still shade its vertices.
-    int frontQuads = 0;
     // Points into the mesh's arrays, so it is declared (and destroyed) after it.
     std::unique_ptr<VBODynamic> buffer;
 };

@@ -154,38 +154,55 @@ protected:
 
 TEST_F(OceanGLTest, InitBuildsTheGridOnceAndTakesEveryResource) {
     ASSERT_TRUE(effect.grid);
+    // Rows from 40 ahead of the eye to the eye: 0.625 deep near it, and farther out as deep as
+    // makes the row about two pixels high on screen, never thinner.
+    const std::vector<float> rows = OceanGrid::rowDistances();
+    ASSERT_EQ(rows.size(), 23u);
+    EXPECT_EQ(rows.front(), 40.0f);
+    EXPECT_EQ(rows.back(), 0.0f);
+    for (size_t r = 0; r + 1 < rows.size(); ++r) {
+        SCOPED_TRACE("row " + std::to_string(r));
+        const float far = rows[r], near = rows[r + 1];
+        EXPECT_GE(far - near, 0.625f - 1e-4f);
+        if (near < 7.5f - 1e-4f) {
+            EXPECT_NEAR(far - near, 0.625f, 1e-4f);
+        } else if (r > 0) { // the farthest row is whatever is left up to 40
+            EXPECT_NEAR(0.7f * (1.0f / near - 1.0f / far), OceanGrid::rowSlope, 1e-5f);
+        }
+    }
+    EXPECT_NEAR(rows[rows.size() - 14], 8.24f, 0.01f);
+
     const PolygonMesh& mesh = *effect.grid->mesh;
-    EXPECT_EQ(mesh.vertexCount, 128 * 128);
-    EXPECT_EQ(mesh.polygonCount, 127 * 127);
-    // Drawn: the 64 rows from z = -40 up to the eye; the rest lies behind the near plane.
-    EXPECT_EQ(effect.grid->frontQuads, 64 * 127);
+    EXPECT_EQ(mesh.vertexCount, 23 * 64);
+    EXPECT_EQ(mesh.polygonCount, 22 * 63);
     struct Vertex {
         int row, column;
         float x, z, u, v;
     };
     const Vertex vertices[] = {
         {0, 0, -1.5f, -40.0f, 0.0f, 0.0f},
-        {0, 127, -1.5f + 127 * 0.0234375f, -40.0f, 127.0f / 128.0f, 0.0f},
-        {64, 64, 0.0f, 0.0f, 0.5f, 4.0f},
-        {127, 1, -1.5f + 0.0234375f, -40.0f + 127 * 0.625f, 1.0f / 128.0f, 127.0f * 8.0f / 128.0f},
+        {0, 63, -1.5f + 63 * 3.0f / 64, -40.0f, 63.0f / 64.0f, 0.0f},
+        {20, 32, 0.0f, -1.25f, 0.5f, 3.875f},
+        {22, 1, -1.5f + 3.0f / 64, 0.0f, 1.0f / 64.0f, 4.0f},
     };
     for (const Vertex& expected : vertices) {
         SCOPED_TRACE("row " + std::to_string(expected.row) + " column " + std::to_string(expected.column));
-        const size_t i = static_cast<size_t>(expected.row) * 128 + expected.column;
+        const size_t i = static_cast<size_t>(expected.row) * 64 + expected.column;
         EXPECT_FLOAT_EQ(mesh.positions[3 * i], expected.x);
         EXPECT_FLOAT_EQ(mesh.positions[3 * i + 1], -0.5f);
-        EXPECT_FLOAT_EQ(mesh.positions[3 * i + 2], expected.z);
+        EXPECT_NEAR(mesh.positions[3 * i + 2], expected.z, 1e-5f);
         EXPECT_FLOAT_EQ(mesh.texCoords[2 * i], expected.u);
-        EXPECT_FLOAT_EQ(mesh.texCoords[2 * i + 1], expected.v);
+        EXPECT_NEAR(mesh.texCoords[2 * i + 1], expected.v, 1e-5f);
     }
+    // Quads run far to near (the water has no depth buffer: near waves cover far ones).
     struct Quad {
         int polygon;
         uint32_t corners[4];
     };
-    const Quad quads[] = {{0, {0, 1, 129, 128}},
-                          {126, {126, 127, 255, 254}},
-                          {127, {128, 129, 257, 256}},
-                          {16128, {16254, 16255, 16383, 16382}}};
+    const Quad quads[] = {{0, {0, 1, 65, 64}},
+                          {62, {62, 63, 127, 126}},
+                          {63, {64, 65, 129, 128}},
+                          {22 * 63 - 1, {21 * 64 + 62, 21 * 64 + 63, 22 * 64 + 63, 22 * 64 + 62}}};
     for (const Quad& quad : quads) {
         SCOPED_TRACE("quad " + std::to_string(quad.polygon));
         for (int k = 0; k < 4; ++k)

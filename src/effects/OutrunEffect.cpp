@@ -12,7 +12,6 @@
 #include "assets/DataBinaryPool.h"
 #include "assets/DataFBOPool.h"
 #include "assets/DataTexturePool.h"
-#include "assets/GLBuffer.h"
 #include "assets/ParticleBuffers.h"
 #include "assets/PolygonMesh.h"
 #include "assets/Random.h"
@@ -71,7 +70,6 @@ RoadTilemap::RoadTilemap() : tileSize(width / static_cast<float>(tilesAcross)) {
 }
 
 RoadTilemap::~RoadTilemap() {
-    deleteBuffer(runIndexBuffer);
     if (colourTexture != 0)
         glDeleteTextures(1, &colourTexture);
 }
@@ -146,7 +144,6 @@ void RoadTilemap::fillColours(const float* map) {
         quad(vertex, rowColours + (tilesAcross - 1) * 3);
     }
     buffer->unmap(VBODynamic::Colors);
-    buildRunIndices();
     buildColourTexture();
 }
 
@@ -168,37 +165,12 @@ void RoadTilemap::buildColourTexture() {
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-void RoadTilemap::buildRunIndices() {
-    std::vector<uint32_t> indices;
-    auto colourOf = [this](int row, int quad) {
-        // The verges take the colours of the outer tiles, as fillColours gives them.
-        const int tile = std::clamp(quad - 1, 0, tilesAcross - 1);
-        return colours + static_cast<size_t>(row % rowsPerRepeat) * tilesAcross * 3 + tile * 3;
-    };
-    for (int row = 0; row < generatedRows; ++row) {
-        if (row == nearRows)
-            nearRunIndexCount = static_cast<int>(indices.size());
-        const uint32_t rowStart = static_cast<uint32_t>(row) * quadsPerRow * 4;
-        int first = 0;
-        for (int quad = 1; quad <= quadsPerRow; ++quad) {
-            if (quad < quadsPerRow &&
-                std::equal(colourOf(row, quad), colourOf(row, quad) + 3, colourOf(row, first)))
-                continue;
-            const uint32_t a = rowStart + static_cast<uint32_t>(first) * 4;
-            const uint32_t b = rowStart + static_cast<uint32_t>(quad - 1) * 4;
-            indices.insert(indices.end(), {a, b + 1, b + 2, a + 3});
-            first = quad;
-        }
-    }
-    deleteBuffer(runIndexBuffer);
-    glGenBuffers(1, &runIndexBuffer);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, runIndexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
-                 indices.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    runIndexCount = static_cast<int>(indices.size());
-    if (nearRows >= generatedRows)
-        nearRunIndexCount = runIndexCount;
+int RoadTilemap::stripRows(int row) const {
+    // A chord of depth D at distance d strays turnScale * turn * tileSize^2 * D^2 / 8 from the
+    // curve, which at turn 4 and 640 pixels per unit at distance 1 (720 lines) is 3.1 D^2 / d
+    // pixels: a quarter of a pixel for D = 0.28 * sqrt(d).
+    const float distance = 1.0f + static_cast<float>(row) * tileSize;
+    return std::max(1, static_cast<int>(0.28f * std::sqrt(distance) / tileSize));
 }
 
 void RoadTilemap::deform() {
@@ -207,11 +179,13 @@ void RoadTilemap::deform() {
     float* out = buffer->vertices;
     const float* base = baseVertices.get();
     const int floatsPerRow = quadsPerRow * 4 * 3;
-    farRows.clear();
+    strips.clear();
     // u runs across the tiles (0 at the left edge of the first, 1 at the right of the last).
-    auto farCorner = [this](float x, float shift, float y, float z, float v) {
-        farRows.insert(farRows.end(), {x / width + 0.5f, v, x + shift, y, z});
+    auto stripCorner = [this](float x, float shift, float y, float z, float v) {
+        strips.insert(strips.end(), {x / width + 0.5f, v, x + shift, y, z});
     };
+    int stripStart = 0;
+    float stripX = 0.0f, stripY = 0.0f;
     for (int row = 0; row < generatedRows; ++row) {
         const size_t first = static_cast<size_t>(row) * floatsPerRow;
         const float d0 = base[first + 2] + scroll;
@@ -233,37 +207,37 @@ void RoadTilemap::deform() {
             out[i + 9] = base[i + 9] + farX;
             out[i + 10] = base[i + 10] + farY;
         }
-        if (row >= nearRows) {
-            // The row's corners as its joined run would have them: outer verge edges, bent.
-            const float z0 = base[first + 2];
+        if (row == stripStart) {
+            stripX = nearX;
+            stripY = nearY;
+        }
+        const int rows = stripRows(stripStart);
+        if (row + 1 == stripStart + rows || row + 1 == generatedRows) {
+            // The strip's corners: outer verge edges of its first row's near edge and its last
+            // row's far edge, bent.
+            const float z0 = base[static_cast<size_t>(stripStart) * floatsPerRow + 2];
             const float z1 = base[first + 8];
-            const float v0 = static_cast<float>(row) / static_cast<float>(rowsPerRepeat);
+            const float v0 = static_cast<float>(stripStart) / static_cast<float>(rowsPerRepeat);
             const float v1 = static_cast<float>(row + 1) / static_cast<float>(rowsPerRepeat);
-            farCorner(-vergeReach, nearX, nearY, z0, v0);
-            farCorner(vergeReach, nearX, nearY, z0, v0);
-            farCorner(vergeReach, farX, farY, z1, v1);
-            farCorner(-vergeReach, farX, farY, z1, v1);
+            stripCorner(-vergeReach, stripX, stripY, z0, v0);
+            stripCorner(vergeReach, stripX, stripY, z0, v0);
+            stripCorner(vergeReach, farX, farY, z1, v1);
+            stripCorner(-vergeReach, farX, farY, z1, v1);
+            stripStart = row + 1;
         }
     }
     buffer->unmap(VBODynamic::Vertices);
 }
 
 void RoadTilemap::draw() const {
-    if (!buffer)
-        return;
-    buffer->drawElements(runIndexBuffer, nearRunIndexCount, GL_QUADS);
-    drawFarRows();
-}
-
-void RoadTilemap::drawFarRows() const {
-    if (colourTexture == 0 || farRows.empty())
+    if (colourTexture == 0 || strips.empty())
         return;
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, colourTexture);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-    glInterleavedArrays(GL_T2F_V3F, 0, farRows.data());
-    glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(farRows.size() / 5));
+    glInterleavedArrays(GL_T2F_V3F, 0, strips.data());
+    glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(strips.size() / 5));
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);

@@ -60,28 +60,22 @@ public:
     int quadsPerRow = 102;
     int generatedRows = 0;
 
-    // Draws the near rows' runs and the far rows; the caller sets the matrix and depth state.
+    // Draws the road's strips; the caller sets the matrix and depth state.
     void draw() const;
+    // The number of rows the strip that starts at this row takes (at least one).
+    int stripRows(int row) const;
 
-    // What is drawn near the viewer: one quad per run of same-coloured neighbours in a row, made of the
-    // corners of the run's first and last quad. The bend moves a row's edges as a whole, so the joined quad
-    // covers exactly the quads it stands for, with a quarter of the vertices to transform.
-    uint32_t runIndexBuffer = 0;
-    int runIndexCount = 0;
-
-    // Rows from here on are about a pixel high or less at 720 lines, and their thousands of thin
-    // triangles cost more than their pixels. Each is drawn as one quad over its whole width from a
-    // texture of the colour map, sampled at the nearest texel: every pixel shows the tile its centre
-    // falls in, as the tile quads would show it.
-    int nearRows = 60;
-    int nearRunIndexCount = 0;  // the indices of the runs of the near rows
+    // The road is drawn as a few dozen strips of rows instead of its thousands of thin tile
+    // quads: each is one quad over the whole width from a texture of the colour map, sampled at
+    // the nearest texel, so every pixel shows the tile its centre falls in, as the tile quads
+    // would show it. A strip's corners sit on the bent edges of its first and last row; between
+    // them the bend is taken as straight, which puts no pixel more than about a quarter of a pixel
+    // off at 720 lines for the sharpest curve (turn 4) the shipped show drives.
     uint32_t colourTexture = 0; // tilesAcross x rowsPerRepeat texels, one per tile
-    std::vector<float> farRows; // per far row, 4 corners of u, v, x, y, z; deform fills it
+    std::vector<float> strips;  // per strip, 4 corners of u, v, x, y, z; deform fills it
 
 private:
-    void buildRunIndices();
     void buildColourTexture();
-    void drawFarRows() const;
 };
 
 class OutrunEffect : public Effect {

@@ -575,9 +575,11 @@ TEST_F(OutrunGLTest, CloneIsFreshAndHasNoRoad) {
 
 } // namespace
 
-// The road is drawn as runs of same-coloured neighbours; on a bent road the picture must be the
-// one every single quad would draw. Stripes of ten tiles, shifted per map row, give runs that
-// start and end anywhere, the verges included.
+// The road is drawn as a few strips of rows from a texture of the colour map. On a straight,
+// flat road a strip is exactly the plane of its rows, so every pixel must show the tile the
+// quads would show there. Stripes of ten tiles, shifted per map row, put tile edges anywhere,
+// the verges included. The window is small, so the views are enlarged until the rows are
+// several pixels high; a row edge that falls right on a pixel centre may still flip one line.
 std::vector<uint8_t> stripesMap() {
     std::vector<uint8_t> stripes;
     for (int row = 0; row < 12; ++row)
@@ -590,55 +592,106 @@ std::vector<uint8_t> stripesMap() {
     return stripes;
 }
 
-TEST_F(OutrunGLTest, JoinedRunsDrawExactlyWhatEveryQuadWouldDraw) {
+TEST_F(OutrunGLTest, StripsShowTheTilesEveryQuadWould) {
     setMap(stripesMap());
     initQuietly();
     RoadTilemap& road = *effect.road;
-    road.turn = 0.8f;
-    road.hill = 0.6f;
-    road.scroll = 0.37f;
-    road.deform();
-    // Rows of 10 or 11 runs with both verges joined to their tiles, instead of 102 quads.
-    EXPECT_LE(road.runIndexCount, road.generatedRows * 11 * 4);
-    EXPECT_GE(road.runIndexCount, road.generatedRows * 10 * 4);
 
-    const std::vector<uint8_t> every = roadPicture(road, [&] { road.buffer->drawArrays(0, GL_QUADS); });
-    const std::vector<uint8_t> joined = roadPicture(
-        road, [&] { road.buffer->drawElements(road.runIndexBuffer, road.runIndexCount, GL_QUADS); });
-    int lit = 0;
-    for (size_t i = 0; i < every.size(); i += 4)
-        lit += every[i + 1] != 0;
-    EXPECT_GT(lit, windowWidth * windowHeight / 4); // the road fills the lower part
-    EXPECT_EQ(joined, every);
+    // The strips follow each other without a gap, from the first row to the last, and grow with
+    // distance.
+    road.deform();
+    const size_t corners = road.strips.size() / 5;
+    ASSERT_GE(corners, 4u);
+    EXPECT_LT(corners / 4, 60u);
+    EXPECT_EQ(road.strips[1], 0.0f);
+    EXPECT_FLOAT_EQ(road.strips[(corners - 1) * 5 + 1],
+                    static_cast<float>(road.generatedRows) / static_cast<float>(road.rowsPerRepeat));
+    for (size_t q = 1; q < corners / 4; ++q)
+        EXPECT_EQ(road.strips[(4 * q) * 5 + 1], road.strips[(4 * q - 1) * 5 + 1]) << "strip " << q;
+    EXPECT_LT(road.stripRows(0), road.stripRows(200));
+
+    struct View {
+        const char* name;
+        double bottom, top, halfWidth;
+        float turn, hill;
+    };
+    const View views[] = {
+        {"the nearest rows", -0.5625, -0.3, 0.5, 0.0f, 0.0f},
+        {"rows further out", -0.2, -0.12, 0.15, 0.0f, 0.0f},
+        {"the nearest rows, gentle bend", -0.5625, -0.3, 0.5, 0.8f, 0.6f},
+    };
+    for (const View& view : views) {
+        SCOPED_TRACE(view.name);
+        road.turn = view.turn;
+        road.hill = view.hill;
+        road.scroll = 0.37f;
+        road.deform();
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glFrustum(-view.halfWidth, view.halfWidth, view.bottom, view.top, 1.0, 800.0);
+        glMatrixMode(GL_MODELVIEW);
+
+        const std::vector<uint8_t> every = roadPicture(road, [&] { road.buffer->drawArrays(0, GL_QUADS); });
+        const std::vector<uint8_t> drawn = roadPicture(road, [&] { road.draw(); });
+        std::set<uint32_t> colours;
+        int lit = 0, differing = 0;
+        for (size_t i = 0; i < every.size(); i += 4) {
+            colours.insert(static_cast<uint32_t>(every[i] << 16 | every[i + 1] << 8 | every[i + 2]));
+            lit += every[i + 1] != 0;
+            differing += !std::equal(&every[i], &every[i] + 3, &drawn[i]);
+        }
+        EXPECT_GE(colours.size(), 20u); // stripes of many rows and tiles
+        EXPECT_GT(lit, windowWidth * windowHeight / 4);
+        // A pixel centre right on a tile edge may fall either way.
+        EXPECT_LE(differing, windowWidth + windowWidth * windowHeight / 200);
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-// The far rows are drawn as one textured quad each; every pixel must still show the tile its
-// centre falls in. A stretched frustum looks at the far rows only (the near ones end below the
-// window), so that their tiles, the bend and the verges cover many pixels.
-TEST_F(OutrunGLTest, FarRowsFromTheColourTextureShowTheTilesTheirQuadsWould) {
-    setMap(stripesMap());
+// On a bent road a strip takes the bend between its first and last row as straight. Every row
+// edge inside a strip must stay within a third of a pixel (at 720 lines: 640 pixels per unit at
+// distance 1) of where the bent quads put it, in the show's sharpest curve and steepest hill.
+TEST_F(OutrunGLTest, StripsFollowTheBendWithinAThirdOfAPixel) {
     initQuietly();
     RoadTilemap& road = *effect.road;
-    ASSERT_LT(road.nearRows, road.generatedRows);
-    road.turn = 0.8f;
-    road.hill = 0.6f;
+    road.turn = 4.0f;
+    road.hill = -1.5f;
     road.scroll = 0.37f;
     road.deform();
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glFrustum(-0.2, 0.2, -0.15, -0.02, 1.0, 800.0);
-    glMatrixMode(GL_MODELVIEW);
+    const int floatsPerRow = road.quadsPerRow * 12;
+    const std::vector<float> bent = readBuffer(road.buffer->vertexBuffer, road.generatedRows * floatsPerRow);
+    const float* base = road.baseVertices.get();
+    // The bend of a row's near edge, as deform gave it to the quads.
+    auto shift = [&](int row, int axis) {
+        const size_t at = static_cast<size_t>(row) * floatsPerRow;
+        return bent[at + axis] - base[at + axis];
+    };
+    auto edgeZ = [&](int row) { return base[static_cast<size_t>(row) * floatsPerRow + 2]; };
 
-    const std::vector<uint8_t> every = roadPicture(road, [&] { road.buffer->drawArrays(0, GL_QUADS); });
-    const std::vector<uint8_t> drawn = roadPicture(road, [&] { road.draw(); });
-    std::set<uint32_t> colours;
-    int differing = 0;
-    for (size_t i = 0; i < every.size(); i += 4) {
-        colours.insert(static_cast<uint32_t>(every[i] << 16 | every[i + 1] << 8 | every[i + 2]));
-        differing += !std::equal(&every[i], &every[i] + 3, &drawn[i]);
+    float worst = 0.0f;
+    int row = 0;
+    for (size_t strip = 0; strip < road.strips.size() / 20; ++strip) {
+        const float* c = &road.strips[strip * 20];
+        const int rows = road.stripRows(row);
+        const int last = std::min(row + rows, road.generatedRows);
+        ASSERT_FLOAT_EQ(c[4], edgeZ(row));
+        for (int axis = 0; axis < 2; ++axis) {
+            // Corners 0 and 1 (near edge) and 3 (far edge) of the strip, u v x y z each; the
+            // verges are symmetric, so the shift is the middle of the near edge.
+            const float nearShift = axis == 0 ? (c[2] + c[7]) / 2.0f : c[3];
+            const float farShift = axis == 0 ? (c[17] + c[12]) / 2.0f : c[18];
+            EXPECT_NEAR(nearShift, shift(row, axis), 1e-4f) << "strip " << strip;
+            const float z0 = c[4], z1 = c[19];
+            for (int k = row + 1; k < last; ++k) {
+                const float t = (edgeZ(k) - z0) / (z1 - z0);
+                const float chord = nearShift + t * (farShift - nearShift);
+                const float distance = std::max(1.0f, -(edgeZ(k) + road.scroll));
+                worst = std::max(worst, std::fabs(chord - shift(k, axis)) / distance * 640.0f);
+            }
+        }
+        row = last;
     }
-    EXPECT_GE(colours.size(), 20u); // stripes of many rows and tiles fill the window
-    // A pixel centre right on a tile edge may fall either way.
-    EXPECT_LE(differing, windowWidth * windowHeight / 200);
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(row, road.generatedRows);
+    EXPECT_GT(worst, 0.0f); // the bend is there to follow
+    EXPECT_LT(worst, 0.34f);
 }

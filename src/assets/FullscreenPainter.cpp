@@ -52,16 +52,7 @@ void FullscreenPainter::drawQuad(Texture& picture, int wrap, float u0, float v0,
     picture.bind();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    glBegin(GL_QUADS);
-    glTexCoord2f(u0, v0);
-    glVertex2f(-1.0f, -1.0f);
-    glTexCoord2f(u1, v0);
-    glVertex2f(1.0f, -1.0f);
-    glTexCoord2f(u1, v1);
-    glVertex2f(1.0f, 1.0f);
-    glTexCoord2f(u0, v1);
-    glVertex2f(-1.0f, 1.0f);
-    glEnd();
+    drawScreenQuad(u0, v0, u1, v1);
 }
 
 void FullscreenPainter::draw(Texture& picture, bool clampEdges) {

@@ -14,3 +14,6 @@ public:
 // corner, counter-clockwise. Drawn under whatever matrices are current (inside a guard: the
 // viewport, larger or smaller by halfSize).
 void drawScreenQuad(float halfSize = 1.0f);
+// The quad over the viewport (inside a guard) with texture coordinates from (u0, v0) at its lower
+// left corner to (u1, v1) at its upper right.
+void drawScreenQuad(float u0, float v0, float u1, float v1);

@@ -1,9 +1,10 @@
 // Bloom pass: keeps the bright parts of the picture and blurs them.
 // contrast and brightness shape the picture before the bright pass: at 1.0 and 0.0 the picture is
 // taken as it is; more contrast separates bright from dark, more brightness lets more of it glow.
-// The effect hands over a picture already averaged down to the bloom buffer's size, so nine wide
-// taps give a glow as soft as a dense gaussian of about 1.8 bloom pixels; the buffer is drawn
-// scaled up, so a small one (a quarter of the screen each way) keeps the pass cheap.
+// The effect hands over a picture averaged down by halves to no less than the bloom buffer's
+// size, so nine wide taps give a glow as soft as a dense gaussian; the buffer is drawn scaled up,
+// so a small one keeps the pass cheap. The taps are spaced for a bloom buffer of 240x135 over a
+// 640x360 picture (the shipped show): 2.5 pixels of a buffer half the picture's size each way.
 #version 110
 
 uniform sampler2D Texture0;
@@ -16,8 +17,8 @@ varying vec2 texCoord;
 
 // Only what lies above this level glows.
 const float threshold = 0.5;
-// Distance between two taps, in pixels of the bloom buffer.
-const float tapSpacing = 2.5;
+// Distance between two taps, in pixels of the bloom buffer (2.5 x 240 / 320).
+const float tapSpacing = 1.875;
 
 vec3 brightPass(vec2 uv)
 {

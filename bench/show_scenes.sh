@@ -15,11 +15,19 @@ STORYBOARD=${STORYBOARD:-docs/show-scenes.txt}
 WHOLE=${WHOLE:-0}
 ONLY=" $* "
 
-run() { # start stop -> "median p99 worst"
+run() { # start stop -> "median p99 worst"; a failed run prints the end of its output on stderr
+    local out status
+    out=$(mktemp)
     env LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1920x1080x24" \
-        "$SHOWCORE" "$SCRIPT" --window=1280x720 --start="$1" --stop="$2" 2>/dev/null |
-        sed -n 's/^Frame times : .*median \([0-9.]*\) ms, 99th percentile \([0-9.]*\) ms, worst \([0-9.]*\) ms.*/\1 \2 \3/p' |
+        "$SHOWCORE" "$SCRIPT" --window=1280x720 --start="$1" --stop="$2" >"$out" 2>&1
+    status=$?
+    sed -n 's/^Frame times : .*median \([0-9.]*\) ms, 99th percentile \([0-9.]*\) ms, worst \([0-9.]*\) ms.*/\1 \2 \3/p' "$out" |
         tail -1
+    if ! grep -q '^Frame times : ' "$out"; then
+        echo "run $1-$2 failed with status $status; its last lines:" >&2
+        tail -5 "$out" >&2
+    fi
+    rm -f "$out"
 }
 
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR) print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }

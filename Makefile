@@ -22,10 +22,10 @@ $(BUILD)/.deps-ok: scripts/install-deps
 	@bash scripts/install-deps
 	@mkdir -p $(BUILD) && touch $@
 
-$(BUILD)/CMakeCache.txt: | $(BUILD)/.deps-ok
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSHOWCORE_WERROR=$(WERROR)
-
-build: deps $(BUILD)/CMakeCache.txt
+# Configured on every build so that WERROR=ON after a plain build (and back) takes effect; with
+# nothing changed cmake only checks its cache.
+build: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSHOWCORE_WERROR=$(WERROR) > /dev/null
 	cmake --build $(BUILD) -j$(JOBS)
 
 test: build
@@ -81,7 +81,11 @@ scan: build
 SOURCES = $(shell git ls-files '*.cpp' '*.h')
 format:
 	clang-format -i $(SOURCES)
-format-check: deps
+# Only the formatter is needed, not the whole package list.
+format-check:
+	@command -v clang-format > /dev/null || { \
+	    SUDO=""; [ "$$(id -u)" -ne 0 ] && SUDO=sudo; \
+	    $$SUDO apt-get update -qq && $$SUDO apt-get install -y -qq --no-install-recommends clang-format; }
 	clang-format --dry-run -Werror $(SOURCES)
 
 clean:

@@ -1,0 +1,317 @@
+// Framebuffer objects under a real GL context: creation and completeness, the bind stack with
+// its error texts, drawing the colour texture, and the "framebuffers" block.
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+
+#include "assets/DataFBOPool.h"
+#include "assets/Texture.h"
+#include "core/LoadPhases.h"
+#include "support/GpuTestSupport.h"
+
+namespace {
+
+GLuint boundFramebuffer() {
+    GLint value = -1;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &value);
+    return static_cast<GLuint>(value);
+}
+
+std::array<GLint, 4> viewport() {
+    std::array<GLint, 4> value{};
+    glGetIntegerv(GL_VIEWPORT, value.data());
+    return value;
+}
+
+} // namespace
+
+class FboGL : public GLTest {};
+
+TEST(FboStatus, EveryCodeHasItsText) {
+    const std::pair<GLenum, const char*> cases[] = {
+        {GL_FRAMEBUFFER_COMPLETE_EXT, "Framebuffer is complete."},
+        {GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT_EXT, "Framebuffer incomplete attachment"},
+        {GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT_EXT, "Framebuffer missing attachment"},
+        {GL_FRAMEBUFFER_INCOMPLETE_DIMENSIONS_EXT, "Framebuffer unsupported dimension."},
+        {GL_FRAMEBUFFER_INCOMPLETE_FORMATS_EXT, "Framebuffer incoplete formats."},
+        {GL_FRAMEBUFFER_INCOMPLETE_DRAW_BUFFER_EXT, "Framebuffer incomplete draw buffer."},
+        {GL_FRAMEBUFFER_INCOMPLETE_READ_BUFFER_EXT, "Framebuffer incomplete read buffer"},
+        {GL_FRAMEBUFFER_UNSUPPORTED_EXT, "Framebuffer unsupported. Try another format."},
+        {0, "Unknown framebuffer errror."},
+        {0x1234, "Unknown framebuffer errror."},
+    };
+    for (const auto& [code, text] : cases)
+        EXPECT_EQ(FrameBufferObject::statusText(code), text) << code;
+}
+
+TEST_F(FboGL, CreationMakesACompleteTargetAndLeavesTheWindowBound) {
+    FrameBufferObject fbo(32, 16, true, true);
+    EXPECT_TRUE(fbo.complete);
+    EXPECT_EQ(fbo.status, "Framebuffer is complete.");
+    EXPECT_NE(fbo.framebuffer, 0u);
+    EXPECT_NE(fbo.depthBuffer, 0u);
+    ASSERT_NE(fbo.colorTexture, nullptr);
+    EXPECT_EQ(fbo.colorTexture->width, 32);
+    EXPECT_EQ(fbo.colorTexture->height, 16);
+    EXPECT_EQ(boundFramebuffer(), windowFramebuffer);
+    EXPECT_EQ(FBOBindStack::depth(), 0);
+    EXPECT_EQ(fbo.toString(), "FrameBufferObject(32,16,COLOR_BUFFER,DEPTH_BUFFER,STENCIL_BUFFER)");
+
+    FrameBufferObject plain(8, 8, false, false);
+    EXPECT_EQ(plain.depthBuffer, 0u);
+    EXPECT_EQ(plain.toString(), "FrameBufferObject(8,8,COLOR_BUFFER)");
+}
+
+TEST_F(FboGL, IncompleteTargetReportsAndIgnoresBind) {
+    CoutCapture log;
+    // A colour texture without pixels cannot be rendered into.
+    FrameBufferObject empty(0, 0, false, false);
+    EXPECT_FALSE(empty.complete);
+    EXPECT_EQ(empty.status, "Framebuffer incomplete attachment");
+    EXPECT_EQ(log.text(), "FBO Framebuffer incomplete attachment(36054) = false\n");
+
+    empty.bind();
+    EXPECT_EQ(FBOBindStack::depth(), 0);
+    EXPECT_EQ(boundFramebuffer(), windowFramebuffer);
+    empty.unbind();
+    EXPECT_EQ(log.text(), "FBO Framebuffer incomplete attachment(36054) = false\n"
+                          "FBO : *** STACK ERROR : Stack is already empty. Possible underflow ***\n");
+    empty.drawTexture(1.0f); // draws nothing, touches nothing
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+}
+
+TEST_F(FboGL, NestedBindsRestoreTheTargetBelowThenTheScreen) {
+    FrameBufferObject a(32, 16, false, false);
+    FrameBufferObject b(8, 4, true, false);
+    CoutCapture log;
+    a.bind();
+    EXPECT_EQ(boundFramebuffer(), a.framebuffer);
+    EXPECT_EQ(viewport(), (std::array<GLint, 4>{0, 0, 32, 16}));
+    b.bind();
+    EXPECT_EQ(boundFramebuffer(), b.framebuffer);
+    EXPECT_EQ(viewport(), (std::array<GLint, 4>{0, 0, 8, 4}));
+    EXPECT_EQ(FBOBindStack::depth(), 2);
+    EXPECT_EQ(FBOBindStack::top(), &b);
+
+    b.unbind();
+    EXPECT_EQ(boundFramebuffer(), a.framebuffer);
+    EXPECT_EQ(viewport(), (std::array<GLint, 4>{0, 0, 32, 16}));
+    EXPECT_EQ(FBOBindStack::top(), &a);
+
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    a.unbind();
+    EXPECT_EQ(boundFramebuffer(), windowFramebuffer);
+    EXPECT_EQ(FBOBindStack::depth(), 0);
+    // The 64 x 64 window's letterbox and its frustum come back, with the modelview mode selected.
+    EXPECT_EQ(viewport(), (std::array<GLint, 4>{0, 14, 63, 36}));
+    GLfloat projection[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    EXPECT_FLOAT_EQ(projection[0], 1.0f);           // 2 near / (right - left)
+    EXPECT_FLOAT_EQ(projection[5], 1.0f / 0.5625f); // 2 near / (top - bottom)
+    GLint mode = 0;
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    EXPECT_EQ(mode, GL_MODELVIEW);
+    EXPECT_EQ(log.text(), "");
+}
+
+// A compatibility layer may draw the window through a framebuffer of its own: creating and
+// unbinding targets must come back to that one, not to 0.
+TEST_F(FboGL, TheWindowsOwnFramebufferComesBack) {
+    FrameBufferObject window(16, 16, false, false);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, window.framebuffer);
+    FrameBufferObject target(8, 8, true, false);
+    EXPECT_EQ(boundFramebuffer(), window.framebuffer);
+    target.bind();
+    EXPECT_EQ(boundFramebuffer(), target.framebuffer);
+    target.unbind();
+    EXPECT_EQ(boundFramebuffer(), window.framebuffer);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, windowFramebuffer);
+}
+
+TEST_F(FboGL, UnbindingInTheWrongOrderReportsAndKeepsTheStack) {
+    FrameBufferObject a(32, 16, false, false);
+    FrameBufferObject b(8, 4, true, false);
+    a.bind();
+    b.bind();
+    CoutCapture log;
+    a.unbind();
+    EXPECT_EQ(log.text(), "FBO : *** STACK ERROR : FrameBufferObject(8,4,COLOR_BUFFER,DEPTH_BUFFER) is not "
+                          "FrameBufferObject(32,16,COLOR_BUFFER) ***\n");
+    EXPECT_EQ(FBOBindStack::depth(), 2);
+    EXPECT_EQ(FBOBindStack::top(), &b);
+    EXPECT_EQ(boundFramebuffer(), b.framebuffer);
+    b.unbind();
+    a.unbind();
+    EXPECT_EQ(FBOBindStack::depth(), 0);
+}
+
+TEST_F(FboGL, DeepStackWarnsFromTheSeventeenthBind) {
+    FrameBufferObject a(4, 4, false, false);
+    CoutCapture log;
+    for (int i = 0; i < 16; ++i)
+        a.bind();
+    EXPECT_EQ(log.text(), "");
+    a.bind();
+    EXPECT_EQ(log.text(), "FBO: Overflow? 17 in stack\n");
+    a.bind();
+    EXPECT_EQ(log.text(), "FBO: Overflow? 17 in stack\nFBO: Overflow? 18 in stack\n");
+    EXPECT_EQ(boundFramebuffer(), a.framebuffer);
+    for (int i = 0; i < 18; ++i)
+        a.unbind();
+    EXPECT_EQ(FBOBindStack::depth(), 0);
+    EXPECT_EQ(boundFramebuffer(), windowFramebuffer);
+}
+
+TEST_F(FboGL, UnbindOnAnEmptyStackReportsUnderflow) {
+    FrameBufferObject a(4, 4, false, false);
+    CoutCapture log;
+    a.unbind();
+    EXPECT_EQ(log.text(), "FBO : *** STACK ERROR : Stack is already empty. Possible underflow ***\n");
+    EXPECT_EQ(FBOBindStack::depth(), 0);
+}
+
+TEST_F(FboGL, DestroyingABoundTargetTakesItOffTheStack) {
+    FrameBufferObject below(4, 4, false, false);
+    below.bind();
+    GLuint framebuffer = 0, texture = 0;
+    {
+        FrameBufferObject above(4, 4, true, false);
+        framebuffer = above.framebuffer;
+        texture = above.colorTexture->id;
+        above.bind();
+        EXPECT_EQ(FBOBindStack::depth(), 2);
+    }
+    EXPECT_EQ(FBOBindStack::depth(), 1);
+    EXPECT_EQ(FBOBindStack::top(), &below);
+    EXPECT_FALSE(glIsFramebufferEXT(framebuffer));
+    EXPECT_FALSE(glIsTexture(texture));
+    below.unbind();
+}
+
+TEST_F(FboGL, DrawTextureShowsWhatWasRenderedIntoTheTarget) {
+    FrameBufferObject target(16, 16, false, false);
+    target.bind();
+    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    target.unbind();
+
+    glViewport(0, 0, windowWidth, windowHeight);
+    glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glColor4f(1, 1, 1, 1);
+    target.drawTexture(0.5f);
+    uint8_t centre[4], corner[4];
+    GLTestWindow::readPixel(32, 32, centre);
+    GLTestWindow::readPixel(2, 2, corner);
+    EXPECT_EQ(centre[0], 255);
+    EXPECT_EQ(centre[2], 0);
+    EXPECT_EQ(corner[0], 0); // half size leaves the edges alone
+    EXPECT_EQ(corner[2], 255);
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+}
+
+// The "framebuffers" block.
+class FramebufferPhaseGL : public GLTest {
+protected:
+    void SetUp() override {
+        GLTest::SetUp();
+        if (IsSkipped())
+            return;
+        params = std::make_unique<SystemParameters>();
+        CurrentPools::fbos = &pool;
+    }
+    void TearDown() override {
+        params.reset();
+        GLTest::TearDown();
+    }
+    DataFBOPool pool;
+    std::unique_ptr<SystemParameters> params;
+};
+
+TEST_F(FramebufferPhaseGL, CreatesTargetsInNameOrder) {
+    params->block("framebuffers").set("screen", "width, height, COLOR_BUFFER, DEPTH_BUFFER");
+    params->block("framebuffers").set("small", "256,256,COLOR_BUFFER");
+    std::string message;
+    CoutCapture log;
+    ASSERT_TRUE(createFramebufferPhase(message)) << message;
+    EXPECT_EQ(log.text(),
+              "[Creating FramebufferObjects]\n"
+              "Created 'screen' with options 'width, height, COLOR_BUFFER, DEPTH_BUFFER' : object -> "
+              "FrameBufferObject(64,64,COLOR_BUFFER,DEPTH_BUFFER)\n"
+              "Created 'small' with options '256,256,COLOR_BUFFER' : object -> "
+              "FrameBufferObject(256,256,COLOR_BUFFER)\n");
+    ASSERT_TRUE(pool.contains("screen"));
+    FrameBufferObject* small = pool.getFBO("small");
+    ASSERT_NE(small, nullptr);
+    EXPECT_TRUE(small->complete);
+    EXPECT_FALSE(small->hasDepth);
+    EXPECT_EQ(FBOBindStack::depth(), 0);
+    EXPECT_EQ(boundFramebuffer(), windowFramebuffer);
+    GLint mode = 0;
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    EXPECT_EQ(mode, GL_MODELVIEW);
+}
+
+struct BlockError {
+    const char* label;
+    const char* value;
+    const char* message;
+};
+
+class FramebufferBlockError : public FramebufferPhaseGL, public ::testing::WithParamInterface<BlockError> {};
+
+TEST_P(FramebufferBlockError, FailsWithTheExactText) {
+    params->block("framebuffers").set("fb", GetParam().value);
+    std::string message;
+    CoutCapture log;
+    EXPECT_FALSE(createFramebufferPhase(message));
+    EXPECT_EQ(message, GetParam().message);
+    EXPECT_FALSE(pool.contains("fb"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Syntax, FramebufferBlockError,
+    ::testing::Values(
+        BlockError{"two_pieces", "256, 256",
+                   "Wrong number of parameters in framebuffer block\nFramebuffer: fb\ndefined as : 256, 256\n"
+                   "Valid syntax: width, height, COLOR_BUFFER [,DEPTH_BUFFER][,STENCIL_BUFFER]"},
+        BlockError{"six_pieces", "1,2,COLOR_BUFFER,DEPTH_BUFFER,STENCIL_BUFFER,X",
+                   "Wrong number of parameters in framebuffer block\nFramebuffer: fb\n"
+                   "defined as : 1,2,COLOR_BUFFER,DEPTH_BUFFER,STENCIL_BUFFER,X\n"
+                   "Valid syntax: width, height, COLOR_BUFFER [,DEPTH_BUFFER][,STENCIL_BUFFER]"},
+        BlockError{
+            "blank_pieces_dropped", "256,,, ,COLOR_BUFFER",
+            "Wrong number of parameters in framebuffer block\nFramebuffer: fb\ndefined as : 256,,, "
+            ",COLOR_BUFFER\nValid syntax: width, height, COLOR_BUFFER [,DEPTH_BUFFER][,STENCIL_BUFFER]"},
+        BlockError{"bad_width", "wide, 256, COLOR_BUFFER",
+                   "Frambuffer width is not an int\nFBO: fb\nvalue : wide\nValid syntax: 'width' or unsinged "
+                   "integer"},
+        BlockError{"height_word_as_width", "height, 256, COLOR_BUFFER",
+                   "Frambuffer width is not an int\nFBO: fb\nvalue : height\n"
+                   "Valid syntax: 'width' or unsinged integer"},
+        BlockError{"bad_height", "256, 1.5, COLOR_BUFFER",
+                   "Frambuffer height is not an int\nFBO: fb\nvalue : 1.5\n"
+                   "Valid syntax: 'height' or unsinged integer"},
+        BlockError{
+            "bad_colour", "256, 256, COLOUR_BUFFER",
+            "Wrong parameter for framebuffer 'fb'\nvalue: 'COLOUR_BUFFER'\nexpected : 'COLOR_BUFFER'\n"},
+        BlockError{
+            "stencil_as_fourth", "256, 256, COLOR_BUFFER, STENCIL_BUFFER",
+            "Wrong parameter for framebuffer 'fb'\nvalue: 'STENCIL_BUFFER'\nexpected : 'DEPTH_BUFFER'\n"},
+        BlockError{"bad_fifth", "256, 256, COLOR_BUFFER, DEPTH_BUFFER, STENCIL",
+                   "Wrong parameter for framebuffer 'fb'\nvalue: 'STENCIL'\nexpected : 'STENCIL_BUFFER'\n"}),
+    [](const ::testing::TestParamInfo<BlockError>& info) { return std::string(info.param.label); });
+
+TEST_F(FramebufferPhaseGL, AnErrorStopsLaterEntriesButKeepsEarlierOnes) {
+    params->block("framebuffers").set("a", "16,16,COLOR_BUFFER");
+    params->block("framebuffers").set("b", "16");
+    params->block("framebuffers").set("c", "16,16,COLOR_BUFFER");
+    std::string message;
+    CoutCapture log;
+    EXPECT_FALSE(createFramebufferPhase(message));
+    EXPECT_TRUE(pool.contains("a"));
+    EXPECT_FALSE(pool.contains("c"));
+}

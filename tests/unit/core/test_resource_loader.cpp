@@ -1,0 +1,178 @@
+// The loader's own steps without a window: pool creation, the step count of the loading bar,
+// the effect phase, the report and the tear-down order.
+#include <gtest/gtest.h>
+
+#include "app/EffectRegistry.h"
+#include "core/ProgramState.h"
+#include "support/TempDir.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "assets/CurrentPools.h"
+#include "core/ProgressBar.h"
+#include "core/ResourceLoader.h"
+#include "core/VRLShowcore.h"
+#include "runtime/DataEffectPool.h"
+#include "support/RuntimeTestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Counts steps without drawing (no GL context here).
+class CountingBar : public ProgressBar {
+public:
+    void draw() override { ++draws; }
+    int draws = 0;
+};
+
+class ResourceLoaderTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        if (loader)
+            loader->deletePools();
+        loader.reset();
+        resetProgramState();
+    }
+
+    std::string writeScript(const std::string& body) {
+        temp.write("script.txt", "{VRLDS1}\npaths {\n definition = " SHOWCORE_SOURCE_DIR
+                                 "/resources/definitions/;\n}\n" +
+                                     body);
+        return temp.file("script.txt");
+    }
+
+    TempDir temp{"loader"};
+    const fs::path& dir = temp.path;
+    std::unique_ptr<ResourceLoader> loader;
+};
+
+TEST_F(ResourceLoaderTest, CreatesNinePoolsTemplatesAndEvents) {
+    loader = std::make_unique<ResourceLoader>("unused.txt", registerEffectTemplates);
+    CoutCapture log;
+    ASSERT_TRUE(loader->createPools());
+    EXPECT_EQ(log.text(), "[Creating DataPools]\n[Creating Pool objects]\n[Adding effect templates]\n"
+                          "[Adding event templates]\n");
+    for (const char* name : {"objectPool", "texturePool", "animationPool", "effectTemplatePool", "effectPool",
+                             "binaryPool", "eventPool", "shaderPool", "fboPool"})
+        EXPECT_NE(VRLShowcore::data->getPool(name), nullptr) << name;
+    EXPECT_TRUE(CurrentPools::effectTemplates->contains("DisplayTexture"));
+    EXPECT_TRUE(CurrentPools::effectTemplates->contains("FadeEffect"));
+    EXPECT_NE(VRLShowcore::action, nullptr);
+}
+
+TEST_F(ResourceLoaderTest, StepCountFollowsTheResourceBlocks) {
+    struct Case {
+        const char* blocks;
+        int total;
+    };
+    const Case cases[] = {
+        {"", 3},
+        {"graphics {\n a = a.png;\n b = b.png;\n c = c.png;\n}\n", 6},
+        {"objects {\n a = a.obj;\n b = b.obj;\n}\n", 5},
+        {"objects {\n a = a.obj;\n}\nanimation {\n p = p.txt;\n}\nframebuffers {\n f = 8, 8, "
+         "COLOR_BUFFER;\n}\n",
+         6},
+    };
+    for (const Case& c : cases) {
+        loader = std::make_unique<ResourceLoader>(writeScript(c.blocks), registerEffectTemplates);
+        CoutCapture log;
+        loader->createPools();
+        auto bar = std::make_unique<CountingBar>();
+        VRLShowcore::progressBar = bar.release();
+        ASSERT_TRUE(loader->parseScript()) << loader->getMessage();
+        EXPECT_EQ(VRLShowcore::progressBar->total, c.total) << c.blocks;
+        loader->deletePools();
+        loader.reset();
+        CurrentPools::reset();
+    }
+}
+
+TEST_F(ResourceLoaderTest, PlainBarIsMadeWhenNoneExists) {
+    loader = std::make_unique<ResourceLoader>(writeScript(""), registerEffectTemplates);
+    CoutCapture log;
+    loader->createPools();
+    ASSERT_TRUE(loader->parseScript());
+    ASSERT_NE(VRLShowcore::progressBar, nullptr);
+    EXPECT_EQ(VRLShowcore::progressBar->total, 3);
+}
+
+TEST_F(ResourceLoaderTest, ParseFailureKeepsTheParserText) {
+    loader = std::make_unique<ResourceLoader>((dir / "missing.txt").string(), registerEffectTemplates);
+    CoutCapture log;
+    loader->createPools();
+    EXPECT_FALSE(loader->parseScript());
+    EXPECT_FALSE(loader->ok);
+    EXPECT_EQ(loader->getMessage(), "DemoScriptParser : '" + (dir / "missing.txt").string() + "' not found!");
+}
+
+TEST_F(ResourceLoaderTest, EffectsAreMadeInNameOrderAndTimelineErrorsKeepOk) {
+    loader =
+        std::make_unique<ResourceLoader>(writeScript("b*FadeEffect {\n label = b;\n}\na*FadeEffect {\n label "
+                                                     "= a;\n}\ntimeline {\n ghost.start(00:00:000);\n}\n"),
+                                         registerEffectTemplates);
+    CoutCapture log;
+    loader->createPools();
+    VRLShowcore::progressBar = new CountingBar();
+    ASSERT_TRUE(loader->parseScript());
+    ASSERT_TRUE(loader->createEffectObjects());
+    EXPECT_NE(log.text().find("[Create effect objects]\nCreating instance of FadeEffect\n"
+                              "Creating instance of FadeEffect\n"),
+              std::string::npos);
+    EXPECT_EQ(CurrentPools::effects->keyAt(0), "a");
+    EXPECT_EQ(CurrentPools::effects->keyAt(1), "b");
+
+    EXPECT_FALSE(loader->parseTimeline());
+    EXPECT_TRUE(loader->ok); // a timeline failure does not clear the loader's flag
+    EXPECT_EQ(loader->getMessage(),
+              "Error Pasing Timeline!\nScript object 'ghost' not found\nProbable Cause : Spelling error?");
+    EXPECT_EQ(VRLShowcore::timeline, nullptr);
+}
+
+TEST_F(ResourceLoaderTest, ReportAndTearDownInOrder) {
+    loader = std::make_unique<ResourceLoader>(writeScript("system {\n stop = 00:01:000;\n}\n"),
+                                              registerEffectTemplates);
+    CoutCapture log;
+    loader->createPools();
+    VRLShowcore::progressBar = new CountingBar();
+    ASSERT_TRUE(loader->parseScript());
+    loader->dumpResources();
+    loader->deletePools();
+    const std::string text = log.text();
+    const char* order[] = {"# Resources",
+                           "system {\n    start = 00:00:000;\n    stop = 00:01:000;\n}\n",
+                           "--------------------- DataPools",
+                           "AnimationPool {",
+                           "DataBinaryPool {",
+                           "EffectPool {",
+                           "EventPool {",
+                           "FBOPool {",
+                           "DataObjectPool {",
+                           "ShaderPool {",
+                           "DataTexturePool {",
+                           "No Data\n####",
+                           "[Deleting Pools]\n",
+                           "delete VRLShowcore::parameters\n",
+                           "delete VRLShowcore::effects\n",
+                           "delete VRLShowcore::data\n",
+                           "[Dispose animationPool]",
+                           "[Dispose binaryPool]",
+                           "[Dispose effectPool]",
+                           "[Dispose eventPool]",
+                           "[Dispose objectPool]",
+                           "[Dispose texturePool]",
+                           "delete VRLShowcore::action\n"};
+    size_t at = 0;
+    for (const char* piece : order) {
+        size_t found = text.find(piece, at);
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << piece << "\n" << text;
+        at = found;
+    }
+    EXPECT_EQ(text.find("delete VRLShowcore::timeline"), std::string::npos);
+    EXPECT_EQ(text.find("delete VRLShowcore::glExtensions"), std::string::npos);
+    EXPECT_EQ(VRLShowcore::data, nullptr);
+    loader.reset();
+}
+
+} // namespace

@@ -4,30 +4,13 @@
 
 #include <iostream>
 
-#include "assets/CurrentPools.h"
-#include "assets/DataFBOPool.h"
-#include "assets/DataShaderPool.h"
 #include "assets/FrameBufferObject.h"
 #include "assets/ScreenSpace.h"
 #include "assets/Shader.h"
 #include "assets/Texture.h"
 #include "base/TextUtils.h"
+#include "runtime/EffectResources.h"
 #include "script/ParameterGroup.h"
-
-namespace {
-
-FrameBufferObject* pooledFramebuffer(const std::string& name) {
-    return CurrentPools::fbos && CurrentPools::fbos->contains(name) ? CurrentPools::fbos->getFBO(name)
-                                                                    : nullptr;
-}
-
-void clearBuffer(FrameBufferObject& target) {
-    target.bind();
-    glClear(target.hasDepth ? (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT) : GL_COLOR_BUFFER_BIT);
-    target.unbind();
-}
-
-} // namespace
 
 std::unique_ptr<Effect> BlendEffect::clone() const {
     return std::make_unique<BlendEffect>();
@@ -40,24 +23,22 @@ void BlendEffect::reset() {
 void BlendEffect::init() {
     reset();
     buffersSet = false;
-    shaderReported = false;
+    shaderProblem.forget();
     if (!params)
         return;
     // Without the parameter the reset value stands.
     if (params->contains("opacity"))
-        opacity = toFloat(params->get("opacity"));
-    shaderName = params->get("shader");
-    blendShader = CurrentPools::shaders && CurrentPools::shaders->contains(shaderName)
-                      ? CurrentPools::shaders->getShader(shaderName)
-                      : nullptr;
+        opacity = toFloat(parameter("opacity"));
+    shaderName = parameter("shader");
+    blendShader = Pooled::shader(shaderName);
 }
 
 void BlendEffect::callMethod(std::string method, ParameterGroup* group) {
     if (!group || method != "setBuffers")
         return;
     buffersSet = true;
-    FrameBufferObject* source = pooledFramebuffer(group->get("p2"));
-    FrameBufferObject* destination = source ? pooledFramebuffer(group->get("p3")) : nullptr;
+    FrameBufferObject* source = Pooled::framebuffer(group->get("p2"));
+    FrameBufferObject* destination = source ? Pooled::framebuffer(group->get("p3")) : nullptr;
     if (source)
         sourceBuffer = source;
     if (destination)
@@ -83,22 +64,20 @@ void BlendEffect::draw(uint32_t /*time*/) {
     sourceBuffer->colorTexture->wrap = GL_CLAMP_TO_EDGE;
     destinationBuffer->colorTexture->wrap = GL_CLAMP_TO_EDGE;
 
-    if (blendShader) {
+    if (!shaderProblem.report(blendShader ? std::string()
+                                          : logPrefix("BlendEffect") + "shader '" + shaderName +
+                                                "' not found, nothing is drawn")) {
         glUseProgram(blendShader->program);
         blendShader->setUniform1f("opacity", opacity);
         sourceBuffer->colorTexture->bindSampler0(blendShader, "source");
         destinationBuffer->colorTexture->bindSampler1(blendShader, "destination");
         drawScreenQuad();
         resetShaderState();
-    } else if (!shaderReported) {
-        std::cout << "BlendEffect '" << (params ? params->getName() : std::string()) << "' : shader '"
-                  << shaderName << "' not found, nothing is drawn" << std::endl;
-        shaderReported = true;
     }
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_COLOR_MATERIAL);
 
     // The next frame starts with two empty pictures.
-    clearBuffer(*sourceBuffer);
-    clearBuffer(*destinationBuffer);
+    emptyFramebuffer(*sourceBuffer);
+    emptyFramebuffer(*destinationBuffer);
 }

@@ -35,5 +35,5 @@ public:
 
 private:
     std::string shaderName;
-    bool shaderReported = false;
+    ProblemReport shaderProblem;
 };

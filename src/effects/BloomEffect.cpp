@@ -2,25 +2,14 @@
 
 #include <GL/glew.h>
 
-#include <iostream>
 #include <utility>
 
-#include "assets/CurrentPools.h"
-#include "assets/DataFBOPool.h"
-#include "assets/DataShaderPool.h"
 #include "assets/FrameBufferObject.h"
 #include "assets/Shader.h"
 #include "assets/Texture.h"
 #include "base/TextUtils.h"
+#include "runtime/EffectResources.h"
 #include "script/ParameterGroup.h"
-
-namespace {
-
-void clearTarget(const FrameBufferObject& target) {
-    glClear(target.hasDepth ? (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT) : GL_COLOR_BUFFER_BIT);
-}
-
-} // namespace
 
 FrameBufferObject* BloomEffect::shaderInput() {
     if (sourceBuffer->width != halvedFromWidth || sourceBuffer->height != halvedFromHeight ||
@@ -78,14 +67,9 @@ void BloomEffect::reset() {
 void BloomEffect::init() {
     reset();
     buffersSet = false;
-    shaderName = params ? params->get("bloom_shader") : std::string();
-    bloomShader = CurrentPools::shaders ? CurrentPools::shaders->getShader(shaderName) : nullptr;
-    reported.clear();
-}
-
-FrameBufferObject* BloomEffect::framebuffer(const std::string& name) const {
-    // The pool reports a name it does not hold.
-    return CurrentPools::fbos ? CurrentPools::fbos->getFBO(name) : nullptr;
+    shaderName = parameter("bloom_shader");
+    bloomShader = Pooled::shader(shaderName);
+    problem.forget();
 }
 
 void BloomEffect::callMethod(std::string method, ParameterGroup* group) {
@@ -95,11 +79,12 @@ void BloomEffect::callMethod(std::string method, ParameterGroup* group) {
         buffersSet = true;
         sourceName = group->get("p2");
         bloomName = group->get("p3");
-        sourceBuffer = framebuffer(sourceName);
-        bloomBuffer = framebuffer(bloomName);
-        reported.clear();
+        // The pool reports a name it does not hold.
+        sourceBuffer = Pooled::reportedFramebuffer(sourceName);
+        bloomBuffer = Pooled::reportedFramebuffer(bloomName);
+        problem.forget();
     } else if (method == "setRenderTarget") {
-        renderTarget = framebuffer(group->get("p2"));
+        setRenderTarget(group->get("p2"), true);
     } else if (method == "setContrast") {
         contrast = toFloat(group->get("p2"));
     } else if (method == "setBrightness") {
@@ -108,34 +93,26 @@ void BloomEffect::callMethod(std::string method, ParameterGroup* group) {
 }
 
 std::string BloomEffect::missingPart() const {
-    auto problem = [this](const std::string& what) {
-        return "BloomEffect '" + (params ? params->getName() : std::string()) + "' : " + what +
-               ", nothing is drawn";
+    auto line = [this](const std::string& what) {
+        return logPrefix("BloomEffect") + what + ", nothing is drawn";
     };
     if (!bloomShader)
-        return problem("bloom shader '" + shaderName + "' not found");
+        return line("bloom shader '" + shaderName + "' not found");
     if (!buffersSet)
-        return problem("drawn before setBuffers");
+        return line("drawn before setBuffers");
     if (!sourceBuffer || !sourceBuffer->complete)
-        return problem("source framebuffer '" + sourceName + "' is missing or incomplete");
+        return line("source framebuffer '" + sourceName + "' is missing or incomplete");
     if (!bloomBuffer || !bloomBuffer->complete)
-        return problem("bloom framebuffer '" + bloomName + "' is missing or incomplete");
+        return line("bloom framebuffer '" + bloomName + "' is missing or incomplete");
     // Reading and writing one texture in the same pass gives undefined pictures.
     if (sourceBuffer == bloomBuffer)
-        return problem("source and bloom framebuffer are the same");
+        return line("source and bloom framebuffer are the same");
     return std::string();
 }
 
 void BloomEffect::draw(uint32_t /*time*/) {
-    const std::string problem = missingPart();
-    if (!problem.empty()) {
-        if (problem != reported) {
-            std::cout << problem << std::endl;
-            reported = problem;
-        }
+    if (problem.report(missingPart()))
         return;
-    }
-    reported.clear();
 
     glEnable(GL_COLOR_MATERIAL);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
@@ -149,7 +126,7 @@ void BloomEffect::draw(uint32_t /*time*/) {
 
     // The shader pass: bright parts of the source, blurred, into the bloom buffer.
     bloomBuffer->bind();
-    clearTarget(*bloomBuffer);
+    clearFramebuffer(*bloomBuffer);
     glUseProgram(bloomShader->program);
     input->colorTexture->bindSampler0(bloomShader, "Texture0");
     bloomShader->setUniform1f("viewportWidth", static_cast<float>(bloomBuffer->width));
@@ -165,9 +142,7 @@ void BloomEffect::draw(uint32_t /*time*/) {
     glEnable(GL_DEPTH_TEST);
 
     // The next frame starts with an empty source.
-    sourceBuffer->bind();
-    clearTarget(*sourceBuffer);
-    sourceBuffer->unbind();
+    emptyFramebuffer(*sourceBuffer);
 
     glDisable(GL_COLOR_MATERIAL);
 }

@@ -41,7 +41,6 @@ public:
 private:
     // Why the pass cannot run now, or the empty text when it can.
     std::string missingPart() const;
-    FrameBufferObject* framebuffer(const std::string& name) const;
     // The picture the shader pass reads: the source, or its last halving.
     FrameBufferObject* shaderInput();
     void drawPictureWithGlow();
@@ -58,5 +57,5 @@ private:
     std::string shaderName;
     std::string sourceName;
     std::string bloomName;
-    std::string reported; // the last problem written to the log
+    ProblemReport problem;
 };

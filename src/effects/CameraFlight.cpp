@@ -3,14 +3,12 @@
 #include <iostream>
 
 #include "assets/Camera.h"
-#include "assets/CurrentPools.h"
-#include "assets/DataAnimationPool.h"
 #include "core/VRLShowcore.h"
+#include "runtime/EffectResources.h"
 #include "script/ParameterGroup.h"
 
 void CameraFlight::takePath(const std::string& pathName) {
-    DataAnimationPool* pool = CurrentPools::animations;
-    cameraAnimation = pool && pool->contains(pathName) ? pool->getAnimation(pathName) : nullptr;
+    cameraAnimation = Pooled::animation(pathName);
     if (cameraAnimation)
         cameraAnimation->mode = Animation::Spline;
     else

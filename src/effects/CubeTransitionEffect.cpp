@@ -2,13 +2,10 @@
 
 #include <GL/glew.h>
 
-#include <iostream>
-
-#include "assets/CurrentPools.h"
-#include "assets/DataFBOPool.h"
 #include "assets/FrameBufferObject.h"
 #include "assets/Texture.h"
 #include "base/TextUtils.h"
+#include "runtime/EffectResources.h"
 #include "script/ParameterGroup.h"
 
 namespace {
@@ -36,12 +33,6 @@ bool finished(const TimeTween& tween, uint32_t t) {
            static_cast<int64_t>(t) > tween.end.totalMilliseconds;
 }
 
-void clearBuffer(FrameBufferObject& buffer) {
-    buffer.bind();
-    glClear(buffer.hasDepth ? (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT) : GL_COLOR_BUFFER_BIT);
-    buffer.unbind();
-}
-
 } // namespace
 
 std::unique_ptr<Effect> CubeTransitionEffect::clone() const {
@@ -55,27 +46,24 @@ void CubeTransitionEffect::reset() {
 void CubeTransitionEffect::init() {
     reset();
     buffersSet = false;
-    reported = false;
+    problem.forget();
 }
 
 void CubeTransitionEffect::callMethod(std::string method, ParameterGroup* group) {
     if (!group)
         return;
     if (method == "setBuffers") {
-        DataFBOPool* pool = CurrentPools::fbos;
-        const std::string front = group->get("p2");
-        const std::string side = group->get("p3");
         buffersSet = true;
-        if (pool && pool->contains(front)) {
-            frontBuffer = pool->getFBO(front);
-            if (pool->contains(side))
-                sideBuffer = pool->getFBO(side);
+        if (FrameBufferObject* front = Pooled::framebuffer(group->get("p2"))) {
+            frontBuffer = front;
+            if (FrameBufferObject* side = Pooled::framebuffer(group->get("p3")))
+                sideBuffer = side;
             else
                 buffersSet = false;
         } else {
             buffersSet = false;
         }
-        reported = false;
+        problem.forget();
     } else if (method == "easeIn" || method == "easeOut") {
         // The motion starts where the cube is at its start time, whether or not a frame was drawn
         // since the last motion (events replayed for a later start fire all at once).
@@ -134,18 +122,14 @@ void CubeTransitionEffect::draw(uint32_t time) {
     update(time);
 
     // An incomplete framebuffer cannot be bound: clearing it would clear the screen instead.
-    const char* problem = nullptr;
+    std::string missing;
     if (!buffersSet || !frontBuffer || !sideBuffer)
-        problem = "drawn before setBuffers found both framebuffers";
+        missing = "drawn before setBuffers found both framebuffers";
     else if (!frontBuffer->complete || !sideBuffer->complete)
-        problem = "a framebuffer is incomplete";
-    if (problem) {
-        if (!reported)
-            std::cout << "CubeTransitionEffect '" << (params ? params->getName() : std::string())
-                      << "' : " << problem << ", nothing is drawn" << std::endl;
-        reported = true;
+        missing = "a framebuffer is incomplete";
+    if (problem.report(missing.empty() ? missing
+                                       : logPrefix("CubeTransitionEffect") + missing + ", nothing is drawn"))
         return;
-    }
 
     glTranslatef(position[0], position[1], position[2]);
     glRotatef(angle, 0.0f, -1.0f, 0.0f);
@@ -154,6 +138,6 @@ void CubeTransitionEffect::draw(uint32_t time) {
     drawFace(*frontBuffer, frontFace);
     drawFace(*sideBuffer, rightFace);
 
-    clearBuffer(*frontBuffer);
-    clearBuffer(*sideBuffer);
+    emptyFramebuffer(*frontBuffer);
+    emptyFramebuffer(*sideBuffer);
 }

@@ -40,5 +40,5 @@ private:
     void update(uint32_t t);
     void drawFace(FrameBufferObject& buffer, const float corners[4][3]);
 
-    bool reported = false; // the missing framebuffers were logged
+    ProblemReport problem;
 };

@@ -7,20 +7,11 @@
 #include <iostream>
 #include <utility>
 
-#include "assets/CurrentPools.h"
-#include "assets/DataFBOPool.h"
-#include "assets/DataObjectPool.h"
-#include "assets/DataShaderPool.h"
-#include "assets/DataTexturePool.h"
-#include "assets/GLBuffer.h"
-#include "assets/ParticleBuffers.h"
-#include "assets/PolygonMesh.h"
 #include "assets/Random.h"
 #include "assets/ScreenSpace.h"
 #include "assets/Shader.h"
 #include "assets/Texture.h"
-#include "assets/VBO.h"
-#include "assets/VBODynamic.h"
+#include "runtime/EffectResources.h"
 #include "script/ParameterGroup.h"
 
 namespace {
@@ -34,10 +25,6 @@ std::unique_ptr<Effect> DiscoBallEffect::clone() const {
     return std::make_unique<DiscoBallEffect>();
 }
 
-std::string DiscoBallEffect::instanceName() const {
-    return params ? params->getName() : std::string();
-}
-
 void DiscoBallEffect::reset() {
     spin = 0.0f;
     roomSpin = 0.0f;
@@ -46,31 +33,30 @@ void DiscoBallEffect::reset() {
 
 void DiscoBallEffect::init() {
     reset();
-    auto text = [this](const char* name) { return params ? params->get(name) : std::string(); };
     auto report = [this](const std::string& what, const std::string& part) {
-        std::cout << "DiscoBallEffect '" << instanceName() << "' : " << what << " not found, " << part
-                  << " not drawn" << std::endl;
+        std::cout << logPrefix("DiscoBallEffect") << what << " not found, " << part << " not drawn"
+                  << std::endl;
     };
     auto object = [&](const std::string& name, const char* part) -> Object3D* {
-        Object3D* found = CurrentPools::objects ? CurrentPools::objects->getObject(name) : nullptr;
+        Object3D* found = Pooled::object(name);
         if (!found)
             report("object '" + name + "'", part);
         return found;
     };
     auto texture = [&](const std::string& name, const char* part) -> Texture* {
-        Texture* found = CurrentPools::textures ? CurrentPools::textures->getTexture(name) : nullptr;
+        Texture* found = Pooled::texture(name);
         if (!found)
             report("texture '" + name + "'", part);
         return found;
     };
 
-    ballObject = object(text("discoballA"), "the ball's body is");
-    facetObject = object(text("discoballB"), "the mirror facets are");
-    lightTexture = texture(text("lighttex"), "the mirror facets are");
+    ballObject = object(parameter("discoballA"), "the ball's body is");
+    facetObject = object(parameter("discoballB"), "the mirror facets are");
+    lightTexture = texture(parameter("lighttex"), "the mirror facets are");
     roomObject = object("cube", "the room is");
     logoTexture = texture("vrllogo", "the room is");
-    const std::string shaderName = text("discoball_shader");
-    ballShader = CurrentPools::shaders ? CurrentPools::shaders->getShader(shaderName) : nullptr;
+    const std::string shaderName = parameter("discoball_shader");
+    ballShader = Pooled::shader(shaderName);
     if (!ballShader)
         report("shader '" + shaderName + "'", "the ball's body is");
 
@@ -148,10 +134,7 @@ void DiscoBallEffect::analyseFacets(const float m[16]) {
 }
 
 void DiscoBallEffect::advance(uint32_t time) {
-    float dt = static_cast<float>(time - lastDrawTime);
-    // After a pause or a jump the ball goes on as if one frame had passed.
-    if (dt > 1000.0f)
-        dt = 16.0f;
+    const float dt = frameStep(time);
     spin += dt * 0.1f;
     roomSpin += dt * 0.02f;
 }
@@ -159,11 +142,8 @@ void DiscoBallEffect::advance(uint32_t time) {
 void DiscoBallEffect::callMethod(std::string method, ParameterGroup* group) {
     if (!group)
         return;
-    if (method == "setRenderTarget") {
-        DataFBOPool* fbos = CurrentPools::fbos;
-        const std::string name = group->get("p2");
-        renderTarget = fbos && fbos->contains(name) ? fbos->getFBO(name) : nullptr;
-    }
+    if (method == "setRenderTarget")
+        setRenderTarget(group->get("p2"));
 }
 
 void DiscoBallEffect::drawRoom() {

@@ -59,5 +59,4 @@ private:
     void drawBody();
     void drawFacets();
     void drawFlash();
-    std::string instanceName() const;
 };

@@ -2,15 +2,12 @@
 
 #include <GL/glew.h>
 
-#include <iostream>
 #include <optional>
 
-#include "assets/CurrentPools.h"
-#include "assets/DataFBOPool.h"
-#include "assets/DataTexturePool.h"
 #include "assets/FrameBufferObject.h"
 #include "assets/Texture.h"
 #include "base/TextUtils.h"
+#include "runtime/EffectResources.h"
 #include "script/ParameterGroup.h"
 
 namespace {
@@ -52,11 +49,10 @@ void DisplayTexture::init() {
     if (params) {
         position = floats(params, "xpos", "ypos", "zpos");
         rotationSpeed = floats(params, "xrot", "yrot", "zrot");
-        const std::string name = params->get("texture");
-        setTextureByName(name, CurrentPools::textures ? CurrentPools::textures->getTexture(name) : nullptr);
-        xscale = toFloat(params->get("xscale"));
-        yscale = toFloat(params->get("yscale"));
-        const std::string blend = params->get("alphablend");
+        setTextureByName(parameter("texture"));
+        xscale = toFloat(parameter("xscale"));
+        yscale = toFloat(parameter("yscale"));
+        const std::string blend = parameter("alphablend");
         alphablend = blend == "1" || blend == "true";
     }
     alpha = 1.0f;
@@ -66,9 +62,7 @@ void DisplayTexture::callMethod(std::string method, ParameterGroup* group) {
     if (!group)
         return;
     if (method == "setRenderTarget") {
-        DataFBOPool* pool = CurrentPools::fbos;
-        const std::string name = group->get("p2");
-        renderTarget = pool && pool->contains(name) ? pool->getFBO(name) : nullptr;
+        setRenderTarget(group->get("p2"));
     } else if (method == "fadeUp") {
         fadeUpProgress = 0.0;
         fadeDownProgress = 1.0;
@@ -101,9 +95,7 @@ void DisplayTexture::callMethod(std::string method, ParameterGroup* group) {
         xscale = toFloat(group->get("p2"));
         yscale = toFloat(group->get("p3"));
     } else if (method == "setTexture") {
-        DataTexturePool* pool = CurrentPools::textures;
-        const std::string name = group->get("p2");
-        setTextureByName(name, pool ? pool->getTexture(name) : nullptr);
+        setTextureByName(group->get("p2"));
     } else if (method == "setRotation") {
         rotationSpeed = floats(group, "p2", "p3", "p4");
     } else if (method == "rotate") {
@@ -121,15 +113,11 @@ void DisplayTexture::callMethod(std::string method, ParameterGroup* group) {
     }
 }
 
-void DisplayTexture::setTextureByName(const std::string& name, Texture* found) {
+void DisplayTexture::setTextureByName(const std::string& name) {
     textureName = name;
-    texture = found;
+    texture = Pooled::texture(name);
     // A new name that is missing too deserves its own report.
-    reported.clear();
-}
-
-std::string DisplayTexture::instanceName() const {
-    return params ? params->getName() : std::string();
+    textureProblem.forget();
 }
 
 void DisplayTexture::update(uint32_t time) {
@@ -163,19 +151,12 @@ void DisplayTexture::advance(float dt) {
 }
 
 void DisplayTexture::draw(uint32_t time) {
-    // A long gap (also the very first draw) counts as one ordinary frame.
-    float dt = static_cast<float>(time - lastDrawTime);
-    if (dt > 1000.0f)
-        dt = 16.0f;
+    const float dt = frameStep(time);
     update(time);
 
-    if (!texture) {
-        const std::string problem = "DisplayTexture '" + instanceName() + "' : texture '" + textureName +
-                                    "' not found, nothing is drawn";
-        if (problem != reported) {
-            std::cout << problem << std::endl;
-            reported = problem;
-        }
+    if (textureProblem.report(texture ? std::string()
+                                      : logPrefix("DisplayTexture") + "texture '" + textureName +
+                                            "' not found, nothing is drawn")) {
         advance(dt);
         return;
     }

@@ -58,11 +58,10 @@ public:
 private:
     void update(uint32_t time);
     void advance(float dt);
-    void setTextureByName(const std::string& name, Texture* found);
-    std::string instanceName() const;
+    // The texture of that name from the texture pool, or none.
+    void setTextureByName(const std::string& name);
 
-    // The texture name last asked for, and the last problem written to the log.
-    std::string textureName;
-    std::string reported;
+    std::string textureName; // the name last asked for
+    ProblemReport textureProblem;
     FullscreenPainter painter; // the copy shader for opaque pictures
 };

@@ -2,31 +2,20 @@
 
 #include <GL/glew.h>
 
-#include <algorithm>
 #include <iostream>
 
 #include "assets/Binary.h"
 #include "assets/Camera.h"
-#include "assets/CurrentPools.h"
-#include "assets/DataBinaryPool.h"
-#include "assets/DataFBOPool.h"
-#include "assets/DataObjectPool.h"
-#include "assets/DataShaderPool.h"
-#include "assets/DataTexturePool.h"
 #include "assets/FrameBufferObject.h"
 #include "assets/Object3D.h"
 #include "assets/Shader.h"
 #include "assets/Texture.h"
-#include "audio/AudioTypes.h"
 #include "base/TextUtils.h"
-#include "core/Music.h"
 #include "core/VRLShowcore.h"
-#include "effects/SpectrumMeter.h"
+#include "runtime/EffectResources.h"
 #include "script/ParameterGroup.h"
 
 namespace {
-
-constexpr int ledCount = SpectrumMeter::ledsPerColumn;
 
 constexpr int greetsRows = 8;
 constexpr int greetsColumns = 120;
@@ -49,10 +38,6 @@ void glowQuad(float x, float y, float size) {
     glVertex3f(x + size, y + size, 0.0f);
 }
 
-void clearTarget(const FrameBufferObject& target) {
-    glClear(target.hasDepth ? (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT) : GL_COLOR_BUFFER_BIT);
-}
-
 } // namespace
 
 std::unique_ptr<Effect> GhettoblasterEffect::clone() const {
@@ -60,16 +45,13 @@ std::unique_ptr<Effect> GhettoblasterEffect::clone() const {
 }
 
 void GhettoblasterEffect::reset() {
-    for (std::vector<float>* spectrum : {&leftSpectrum, &rightSpectrum, &weightedSpectrum})
-        std::fill(spectrum->begin(), spectrum->end(), 0.0f);
+    meter.clear();
     Camera::shared.position = {0.0f, 25.0f, 300.0f};
 }
 
 void GhettoblasterEffect::init() {
     reset();
-    for (std::vector<float>* spectrum : {&leftSpectrum, &rightSpectrum, &weightedSpectrum})
-        if (spectrum->empty())
-            spectrum->assign(static_cast<size_t>(valueCount), 0.0f);
+    meter.allocate();
     takeResources();
     camera.init("ghetto1anim");
 
@@ -85,33 +67,29 @@ void GhettoblasterEffect::init() {
 }
 
 void GhettoblasterEffect::report(const std::string& what) {
-    std::cout << "GhettoblasterEffect '" << (params ? params->getName() : std::string()) << "' : " << what
-              << ", it is not drawn" << std::endl;
+    std::cout << logPrefix("GhettoblasterEffect") << what << ", it is not drawn" << std::endl;
 }
 
 void GhettoblasterEffect::takeResources() {
-    auto name = [this](const char* parameter) { return params ? params->get(parameter) : std::string(); };
-
-    for (auto [parameter, object] : {std::pair{"ghettoobj", &boomboxObject}, std::pair{"tvobj", &tvObject}}) {
-        const std::string objectName = name(parameter);
-        *object = CurrentPools::objects ? CurrentPools::objects->getObject(objectName) : nullptr;
+    for (auto [key, object] : {std::pair{"ghettoobj", &boomboxObject}, std::pair{"tvobj", &tvObject}}) {
+        const std::string objectName = parameter(key);
+        *object = Pooled::object(objectName);
         if (*object)
             (*object)->material->ambient = {1.0f, 1.0f, 1.0f};
         else
             report("object '" + objectName + "' not found");
     }
 
-    for (auto [parameter, shader] :
-         {std::pair{"bass_shader", &bassShader}, std::pair{"box_shader", &boxShader}}) {
-        const std::string shaderName = name(parameter);
-        *shader = CurrentPools::shaders ? CurrentPools::shaders->getShader(shaderName) : nullptr;
+    for (auto [key, shader] : {std::pair{"bass_shader", &bassShader}, std::pair{"box_shader", &boxShader}}) {
+        const std::string shaderName = parameter(key);
+        *shader = Pooled::shader(shaderName);
         if (!*shader)
             report("shader '" + shaderName + "' not found");
     }
 
-    auto texture = [&](const char* parameter) {
-        const std::string textureName = name(parameter);
-        Texture* found = CurrentPools::textures ? CurrentPools::textures->getTexture(textureName) : nullptr;
+    auto texture = [&](const char* key) {
+        const std::string textureName = parameter(key);
+        Texture* found = Pooled::texture(textureName);
         if (!found)
             report("texture '" + textureName + "' not found");
         return found;
@@ -125,22 +103,21 @@ void GhettoblasterEffect::takeResources() {
     }
     glowTexture = texture("glow");
 
-    const std::string mapName = name("greets_map");
-    greetsMap = CurrentPools::binaries ? CurrentPools::binaries->getBinary(mapName) : nullptr;
+    const std::string mapName = parameter("greets_map");
+    greetsMap = Pooled::binary(mapName);
     greetsValues = greetsMap ? greetsMap->asFloats() : nullptr;
     greetsSize = greetsMap ? greetsMap->size() : 0;
     if (!greetsMap)
         report("blob '" + mapName + "' not found");
     else if (greetsSize < greetsNeeded)
         // A short bitmap is read only as far as it goes; the rest of the dots stay dim.
-        std::cout << "GhettoblasterEffect '" << (params ? params->getName() : std::string()) << "' : blob '"
-                  << mapName << "' holds " << greetsSize << " values, fewer than " << greetsNeeded
-                  << ", the dots beyond it stay dim" << std::endl;
+        std::cout << logPrefix("GhettoblasterEffect") << "blob '" << mapName << "' holds " << greetsSize
+                  << " values, fewer than " << greetsNeeded << ", the dots beyond it stay dim" << std::endl;
 
     // The pool reports a name it does not hold.
-    screenBuffer = CurrentPools::fbos ? CurrentPools::fbos->getFBO(name("trans_buffer")) : nullptr;
+    screenBuffer = Pooled::reportedFramebuffer(parameter("trans_buffer"));
     if (!screenBuffer)
-        report("framebuffer '" + name("trans_buffer") + "' not found");
+        report("framebuffer '" + parameter("trans_buffer") + "' not found");
 }
 
 void GhettoblasterEffect::callMethod(std::string method, ParameterGroup* group) {
@@ -157,14 +134,6 @@ void GhettoblasterEffect::callMethod(std::string method, ParameterGroup* group) 
     } else if (method == "setPanelLocation" && group) {
         panelPosition = {toFloat(group->get("p2")), toFloat(group->get("p3")), toFloat(group->get("p4"))};
     }
-}
-
-void GhettoblasterEffect::querySpectrum() {
-    SpectrumMeter::query(leftSpectrum, rightSpectrum, weightedSpectrum, valueCount);
-}
-
-int GhettoblasterEffect::litLeds(float sum) {
-    return SpectrumMeter::litLeds(sum);
 }
 
 int GhettoblasterEffect::tapeFrame(uint32_t t) {
@@ -261,7 +230,7 @@ void GhettoblasterEffect::drawSpeakers() {
     drawMesh(material, *bassElementRight);
     drawMesh(material, *bassElementLeft);
     // The cones move along x with the lowest band.
-    glTranslatef(weightedSpectrum.empty() ? 0.0f : weightedSpectrum[0] * 0.1f, 0.0f, 0.0f);
+    glTranslatef(meter.weightedSpectrum.empty() ? 0.0f : meter.weightedSpectrum[0] * 0.1f, 0.0f, 0.0f);
     drawMesh(material, *bassSphereRight);
     drawMesh(material, *bassSphereLeft);
     resetShaderState();
@@ -294,22 +263,12 @@ void GhettoblasterEffect::drawMeter() {
     glColor3f(1.0f, 1.0f, 1.0f);
     if (glowTexture) {
         glowTexture->bind();
+        meter.layout();
         glBegin(GL_QUADS);
-        for (int c = 0; c * 8 < valueCount && c * 8 + 7 < static_cast<int>(weightedSpectrum.size()); ++c) {
-            float sum = 0.0f;
-            for (int i = 8 * c; i < 8 * c + 8; ++i)
-                sum += weightedSpectrum[static_cast<size_t>(i)];
-            const float x = 2.25f * static_cast<float>(c);
-            const int lit = litLeds(sum);
-            for (int k = 0; k < lit; ++k) {
-                if (k < 7)
-                    glColor3f(0.0f, ledGreen, 0.0f);
-                else if (k == 7)
-                    glColor3f(ledRed, ledGreen, 0.0f);
-                else
-                    glColor3f(ledRed, 0.0f, 0.0f);
-                glowQuad(x, 2.25f * static_cast<float>(k), 2.0f);
-            }
+        for (int i = 0; i < meter.ledCount; ++i) {
+            const SpectrumMeter::Led& led = meter.leds[static_cast<size_t>(i)];
+            glColor3f(led.colour[0], led.colour[1], led.colour[2]);
+            glowQuad(led.x, led.y, 2.0f);
         }
         glEnd();
         glBindTexture(glowTexture->target, 0);
@@ -410,17 +369,12 @@ void GhettoblasterEffect::drawTV() {
     }
 
     // The next frame's picture starts empty.
-    if (screenBuffer) {
-        screenBuffer->bind();
-        clearTarget(*screenBuffer);
-        screenBuffer->unbind();
-    }
+    if (screenBuffer)
+        emptyFramebuffer(*screenBuffer);
 }
 
 void GhettoblasterEffect::draw(uint32_t time) {
-    float dt = static_cast<float>(time - lastDrawTime);
-    if (dt > 1000.0f)
-        dt = 16.0f;
+    const float dt = frameStep(time);
 
     camera.update(time);
 
@@ -436,7 +390,7 @@ void GhettoblasterEffect::draw(uint32_t time) {
         VRLShowcore::lightPosition[i] = eye[static_cast<size_t>(i)];
     VRLShowcore::applyDefaultLight();
 
-    querySpectrum();
+    meter.query();
 
     glPushMatrix();
     drawBoombox();

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "effects/CameraFlight.h"
+#include "effects/SpectrumMeter.h"
 #include "runtime/Effect.h"
 
 class Binary;
@@ -32,10 +32,6 @@ public:
     std::unique_ptr<Effect> clone() const override;
 
     // The parts of a frame that need no GL context.
-    // Reads both channels and weights their sum by the value's position.
-    void querySpectrum();
-    // How many LEDs of a column light for the column's spectrum sum.
-    static int litLeds(float sum);
     // Index into tapeTextures for demo time t: the frames run from the fourth to the first.
     static int tapeFrame(uint32_t t);
     // Whether the greetings dot at row r, column c is bright in this frame.
@@ -43,13 +39,7 @@ public:
     // Moves the scroll on after a frame that took dt milliseconds.
     void advanceGreets(float dt);
 
-    int valueCount = 64;
-    // Empty until init; valueCount long after it.
-    std::vector<float> leftSpectrum;
-    std::vector<float> rightSpectrum;
-    std::vector<float> weightedSpectrum;
-    float ledGreen = 0.95f;
-    float ledRed = 0.95f;
+    SpectrumMeter meter;
     std::array<float, 3> panelPosition{0.0f, 0.0f, 0.0f};
     std::array<float, 3> cassettePosition{0.0f, 0.0f, 0.0f};
     int greetsOffset = 0;

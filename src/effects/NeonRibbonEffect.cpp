@@ -3,20 +3,13 @@
 #include <GL/glew.h>
 
 #include <algorithm>
-#include <iostream>
 
-#include "assets/CurrentPools.h"
-#include "assets/DataFBOPool.h"
-#include "assets/DataTexturePool.h"
-#include "assets/GLBuffer.h"
-#include "assets/ParticleBuffers.h"
 #include "assets/PolygonMesh.h"
-#include "assets/Random.h"
 #include "assets/Texture.h"
-#include "assets/VBO.h"
 #include "assets/VBODynamic.h"
 #include "base/Timestamp.h"
 #include "core/Screen.h"
+#include "runtime/EffectResources.h"
 #include "script/ParameterGroup.h"
 
 namespace {
@@ -59,16 +52,10 @@ std::unique_ptr<Effect> NeonRibbonEffect::clone() const {
     return std::make_unique<NeonRibbonEffect>();
 }
 
-std::string NeonRibbonEffect::instanceName() const {
-    return params ? params->getName() : std::string();
-}
-
 void NeonRibbonEffect::init() {
-    floorName = params ? params->get("checkerfloor") : std::string();
-    floorTexture = CurrentPools::textures && CurrentPools::textures->contains(floorName)
-                       ? CurrentPools::textures->getTexture(floorName)
-                       : nullptr;
-    floorReported = false;
+    floorName = parameter("checkerfloor");
+    floorTexture = Pooled::texture(floorName);
+    floorProblem.forget();
     pointCount = 10000;
     ribbon1 = std::make_unique<NeonRibbon>(pointCount, 40.0f, ribbonColor);
     ribbon2 = std::make_unique<NeonRibbon>(pointCount, 41.0f, ribbonColor);
@@ -78,10 +65,7 @@ void NeonRibbonEffect::callMethod(std::string method, ParameterGroup* group) {
     if (!group)
         return;
     if (method == "setRenderTarget") {
-        const std::string name = group->get("p2");
-        renderTarget = CurrentPools::fbos && CurrentPools::fbos->contains(name)
-                           ? CurrentPools::fbos->getFBO(name)
-                           : nullptr;
+        setRenderTarget(group->get("p2"));
     } else if (method == "setTimeInterval") {
         growTween.start = Timestamp(group->get("p2"));
         growTween.end = Timestamp(group->get("p3"));
@@ -91,14 +75,10 @@ void NeonRibbonEffect::callMethod(std::string method, ParameterGroup* group) {
 }
 
 void NeonRibbonEffect::drawFloor() {
-    if (!floorTexture) {
-        if (!floorReported) {
-            std::cout << "NeonRibbonEffect '" << instanceName() << "' : texture '" << floorName
-                      << "' not found, the floor is not drawn" << std::endl;
-            floorReported = true;
-        }
+    if (floorProblem.report(floorTexture ? std::string()
+                                         : logPrefix("NeonRibbonEffect") + "texture '" + floorName +
+                                               "' not found, the floor is not drawn"))
         return;
-    }
     floorTexture->bind();
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     glBegin(GL_QUADS);
@@ -125,9 +105,7 @@ void NeonRibbonEffect::draw(uint32_t time) {
         return;
 
     const float grown = valueAt(growTween, time)[0];
-    float dt = static_cast<float>(time - lastDrawTime);
-    if (dt > 1000.0f)
-        dt = 16.0f;
+    const float dt = frameStep(time);
 
     // The tip of the first line stays in one place on screen while the world turns about it.
     const int count = static_cast<int>(grown);

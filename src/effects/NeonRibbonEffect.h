@@ -60,8 +60,7 @@ public:
 
 private:
     void drawFloor();
-    std::string instanceName() const;
 
     std::string floorName;
-    bool floorReported = false;
+    ProblemReport floorProblem;
 };

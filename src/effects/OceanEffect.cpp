@@ -5,38 +5,19 @@
 #include <algorithm>
 #include <iostream>
 
-#include "assets/CurrentPools.h"
-#include "assets/DataFBOPool.h"
-#include "assets/DataShaderPool.h"
-#include "assets/DataTexturePool.h"
 #include "assets/FrameBufferObject.h"
-#include "assets/GLBuffer.h"
 #include "assets/ParticleBuffers.h"
 #include "assets/PolygonMesh.h"
 #include "assets/Random.h"
 #include "assets/ScreenSpace.h"
 #include "assets/Shader.h"
 #include "assets/Texture.h"
-#include "assets/VBO.h"
 #include "assets/VBODynamic.h"
 #include "core/Screen.h"
+#include "runtime/EffectResources.h"
 #include "script/ParameterGroup.h"
 
 namespace {
-
-// A long gap (also the very first draw) counts as one ordinary frame.
-float frameStep(uint32_t time, uint32_t lastDrawTime) {
-    const float dt = static_cast<float>(time - lastDrawTime);
-    return dt > 1000.0f ? 16.0f : dt;
-}
-
-Texture* texture(const std::string& name) {
-    return CurrentPools::textures ? CurrentPools::textures->getTexture(name) : nullptr;
-}
-
-Shader* shader(const std::string& name) {
-    return CurrentPools::shaders ? CurrentPools::shaders->getShader(name) : nullptr;
-}
 
 void unbindTexture(const Texture& texture) {
     glBindTexture(texture.target, 0);
@@ -118,25 +99,24 @@ void OceanEffect::reset() {
 
 void OceanEffect::init() {
     reset();
-    auto parameter = [this](const char* name) { return params ? params->get(name) : std::string(); };
-    beachTexture = texture(parameter("beach"));
-    reflectionTexture = texture(parameter("reflection"));
+    beachTexture = Pooled::texture(parameter("beach"));
+    reflectionTexture = Pooled::texture(parameter("reflection"));
     if (reflectionTexture)
         reflectionTexture->wrap = GL_REPEAT;
-    leafTexture1 = texture(parameter("leaf1"));
-    leafTexture2 = texture(parameter("leaf2"));
+    leafTexture1 = Pooled::texture(parameter("leaf1"));
+    leafTexture2 = Pooled::texture(parameter("leaf2"));
     if (!grid) {
         grid = std::make_unique<OceanGrid>();
         grid->build();
     }
-    oceanShader = shader(parameter("oceanshader"));
-    particleShader = shader("particlespriteshader");
-    particleTexture = texture("particletex2");
+    oceanShader = Pooled::shader(parameter("oceanshader"));
+    particleShader = Pooled::shader("particlespriteshader");
+    particleTexture = Pooled::texture("particletex2");
     if (!particles)
         seedParticles();
-    bloomShader = shader(parameter("bloom_shader"));
+    bloomShader = Pooled::shader(parameter("bloom_shader"));
     // The pool reports a name it does not hold.
-    bloomBuffer = CurrentPools::fbos ? CurrentPools::fbos->getFBO(parameter("bloom_buffer")) : nullptr;
+    bloomBuffer = Pooled::reportedFramebuffer(parameter("bloom_buffer"));
     reportMissing();
 }
 
@@ -167,7 +147,6 @@ void OceanEffect::reportMissing() {
             return;
         missing += (missing.empty() ? "" : ", ") + std::string(what) + " '" + name + "'";
     };
-    auto parameter = [this](const char* name) { return params ? params->get(name) : std::string(); };
     need(oceanShader, "oceanshader", parameter("oceanshader"));
     need(reflectionTexture, "reflection", parameter("reflection"));
     need(bloomBuffer && bloomBuffer->complete, "bloom_buffer", parameter("bloom_buffer"));
@@ -178,16 +157,13 @@ void OceanEffect::reportMissing() {
     need(leafTexture1, "leaf1", parameter("leaf1"));
     need(leafTexture2, "leaf2", parameter("leaf2"));
     if (!missing.empty())
-        std::cout << "OceanEffect '" << (params ? params->getName() : std::string()) << "' : missing "
-                  << missing << "; those parts are not drawn" << std::endl;
+        std::cout << logPrefix("OceanEffect") << "missing " << missing << "; those parts are not drawn"
+                  << std::endl;
 }
 
 void OceanEffect::callMethod(std::string method, ParameterGroup* group) {
-    if (!group || method != "setRenderTarget")
-        return;
-    const std::string name = group->get("p2");
-    renderTarget =
-        CurrentPools::fbos && CurrentPools::fbos->contains(name) ? CurrentPools::fbos->getFBO(name) : nullptr;
+    if (group && method == "setRenderTarget")
+        setRenderTarget(group->get("p2"));
 }
 
 void OceanEffect::advance(float dt) {
@@ -312,7 +288,7 @@ void OceanEffect::drawLeaf(Texture* leaf, float top) {
 }
 
 void OceanEffect::draw(uint32_t time) {
-    const float dt = frameStep(time, lastDrawTime);
+    const float dt = frameStep(time);
 
     glDisable(GL_LIGHTING);
     glDisable(GL_CULL_FACE);
@@ -358,10 +334,7 @@ void OceanEffect::draw(uint32_t time) {
     advance(dt);
 
     // The next frame's ocean starts from an empty framebuffer.
-    if (ocean) {
-        bloomBuffer->bind();
-        glClear(bloomBuffer->hasDepth ? (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT) : GL_COLOR_BUFFER_BIT);
-        bloomBuffer->unbind();
-    }
+    if (ocean)
+        emptyFramebuffer(*bloomBuffer);
     glDisable(GL_COLOR_MATERIAL);
 }

@@ -8,18 +8,11 @@
 #include <vector>
 
 #include "assets/Binary.h"
-#include "assets/CurrentPools.h"
-#include "assets/DataBinaryPool.h"
-#include "assets/DataFBOPool.h"
-#include "assets/DataTexturePool.h"
-#include "assets/ParticleBuffers.h"
-#include "assets/PolygonMesh.h"
-#include "assets/Random.h"
 #include "assets/ScreenSpace.h"
 #include "assets/Texture.h"
-#include "assets/VBO.h"
 #include "assets/VBODynamic.h"
 #include "base/TextUtils.h"
+#include "runtime/EffectResources.h"
 #include "script/ParameterGroup.h"
 
 namespace {
@@ -79,72 +72,24 @@ float RoadTilemap::bend(float d) const {
 }
 
 void RoadTilemap::generate() {
-    // Zeroed, so the unused tail of the buffer is a heap of points at one spot that never shows.
-    baseVertices = std::make_unique<float[]>(static_cast<size_t>(capacity));
     const int rows = repeats * rowsPerRepeat;
-    const int floatsPerRow = quadsPerRow * 4 * 3;
-    generatedRows = std::min(rows, capacity / floatsPerRow);
-
-    float* out = baseVertices.get();
-    auto corner = [&out](float x, float z) {
-        *out++ = x;
-        *out++ = 0.0f;
-        *out++ = z;
-    };
-    const float x0 = -width / 2.0f;
-    const float x1 = width / 2.0f - tileSize;
+    generatedRows = std::min(rows, capacity / (quadsPerRow * 4 * 3));
+    // Stepping by subtraction, row after row, as the tiles of each row were laid out: a strip's
+    // corners sit exactly on the edges of its rows.
+    rowEdges.assign(static_cast<size_t>(generatedRows) + 1, 0.0f);
     float z = -1.0f;
-    for (int row = 0; row < generatedRows; ++row) {
-        const float zf = z - tileSize;
-        corner(-vergeReach, z);
-        corner(x0, z);
-        corner(x0, zf);
-        corner(-vergeReach, zf);
-        // Stepping x by addition keeps neighbouring tiles on exactly the same edge.
-        float x = x0;
-        for (int k = 0; k < tilesAcross; ++k) {
-            const float xr = x + tileSize;
-            corner(x, z);
-            corner(xr, z);
-            corner(xr, zf);
-            corner(x, zf);
-            x = xr;
-        }
-        corner(x1, z);
-        corner(vergeReach, z);
-        corner(vergeReach, zf);
-        corner(x1, zf);
-        z = zf;
+    for (int row = 0; row <= generatedRows; ++row) {
+        rowEdges[static_cast<size_t>(row)] = z;
+        z = z - tileSize;
     }
     std::cout << "Tilemap genereated " << generatedFloats() << " / " << capacity << std::endl;
-
     buffer = std::make_unique<VBODynamic>(3, 0, vertexCapacity, 0);
-    if (buffer->map(VBODynamic::Vertices, GL_WRITE_ONLY)) {
-        const int floats = std::min(capacity, buffer->vertexCount * buffer->vertexSize);
-        std::copy(baseVertices.get(), baseVertices.get() + floats, buffer->vertices);
-        buffer->unmap(VBODynamic::Vertices);
-    }
 }
 
 void RoadTilemap::fillColours(const float* map) {
     colours = map;
-    if (!buffer || !map || !buffer->map(VBODynamic::Colors, GL_WRITE_ONLY))
-        return;
-    auto quad = [this](int& vertex, const float* rgb) {
-        for (int c = 0; c < 4; ++c)
-            buffer->setColor(vertex++, rgb[0], rgb[1], rgb[2]);
-    };
-    int vertex = 0;
-    for (int row = 0; row < generatedRows; ++row) {
-        // Every repeat starts at the top of the map again.
-        const float* rowColours = map + static_cast<size_t>(row % rowsPerRepeat) * tilesAcross * 3;
-        quad(vertex, rowColours);
-        for (int k = 0; k < tilesAcross; ++k)
-            quad(vertex, rowColours + k * 3);
-        quad(vertex, rowColours + (tilesAcross - 1) * 3);
-    }
-    buffer->unmap(VBODynamic::Colors);
-    buildColourTexture();
+    if (map)
+        buildColourTexture();
 }
 
 void RoadTilemap::buildColourTexture() {
@@ -174,59 +119,34 @@ int RoadTilemap::stripRows(int row) const {
 }
 
 void RoadTilemap::deform() {
-    if (!buffer || !baseVertices || !buffer->map(VBODynamic::Vertices, GL_WRITE_ONLY))
-        return;
-    float* out = buffer->vertices;
-    const float* base = baseVertices.get();
-    const int floatsPerRow = quadsPerRow * 4 * 3;
     strips.clear();
+    if (rowEdges.empty())
+        return;
     // u runs across the tiles (0 at the left edge of the first, 1 at the right of the last).
     auto stripCorner = [this](float x, float shift, float y, float z, float v) {
         strips.insert(strips.end(), {x / width + 0.5f, v, x + shift, y, z});
     };
-    int stripStart = 0;
-    float stripX = 0.0f, stripY = 0.0f;
-    for (int row = 0; row < generatedRows; ++row) {
-        const size_t first = static_cast<size_t>(row) * floatsPerRow;
-        const float d0 = base[first + 2] + scroll;
-        const float d1 = d0 - tileSize;
-        const float b0 = bend(d0);
-        const float b1 = bend(d1);
+    for (int first = 0; first < generatedRows;) {
+        const int last = std::min(first + stripRows(first), generatedRows) - 1;
+        // The bend at the near edge of the first row and at the far edge of the last one.
+        const float b0 = bend(rowEdges[static_cast<size_t>(first)] + scroll);
+        const float lastNear = rowEdges[static_cast<size_t>(last)] + scroll;
+        const float b1 = bend(lastNear - tileSize);
         const float nearX = turnScale * turn * b0;
         const float nearY = hillScale * hill * b0;
         const float farX = turnScale * turn * b1;
         const float farY = hillScale * hill * b1;
-        for (size_t i = first; i < first + floatsPerRow; i += 12) {
-            // Corners 0 and 1 lie on the near edge, 2 and 3 on the far edge; z stays as generated.
-            out[i] = base[i] + nearX;
-            out[i + 1] = base[i + 1] + nearY;
-            out[i + 3] = base[i + 3] + nearX;
-            out[i + 4] = base[i + 4] + nearY;
-            out[i + 6] = base[i + 6] + farX;
-            out[i + 7] = base[i + 7] + farY;
-            out[i + 9] = base[i + 9] + farX;
-            out[i + 10] = base[i + 10] + farY;
-        }
-        if (row == stripStart) {
-            stripX = nearX;
-            stripY = nearY;
-        }
-        const int rows = stripRows(stripStart);
-        if (row + 1 == stripStart + rows || row + 1 == generatedRows) {
-            // The strip's corners: outer verge edges of its first row's near edge and its last
-            // row's far edge, bent.
-            const float z0 = base[static_cast<size_t>(stripStart) * floatsPerRow + 2];
-            const float z1 = base[first + 8];
-            const float v0 = static_cast<float>(stripStart) / static_cast<float>(rowsPerRepeat);
-            const float v1 = static_cast<float>(row + 1) / static_cast<float>(rowsPerRepeat);
-            stripCorner(-vergeReach, stripX, stripY, z0, v0);
-            stripCorner(vergeReach, stripX, stripY, z0, v0);
-            stripCorner(vergeReach, farX, farY, z1, v1);
-            stripCorner(-vergeReach, farX, farY, z1, v1);
-            stripStart = row + 1;
-        }
+        // The strip's corners: the outer verge edges, bent.
+        const float z0 = rowEdges[static_cast<size_t>(first)];
+        const float z1 = rowEdges[static_cast<size_t>(last) + 1];
+        const float v0 = static_cast<float>(first) / static_cast<float>(rowsPerRepeat);
+        const float v1 = static_cast<float>(last + 1) / static_cast<float>(rowsPerRepeat);
+        stripCorner(-vergeReach, nearX, nearY, z0, v0);
+        stripCorner(vergeReach, nearX, nearY, z0, v0);
+        stripCorner(vergeReach, farX, farY, z1, v1);
+        stripCorner(-vergeReach, farX, farY, z1, v1);
+        first = last + 1;
     }
-    buffer->unmap(VBODynamic::Vertices);
 }
 
 void RoadTilemap::draw() const {
@@ -253,30 +173,23 @@ std::unique_ptr<Effect> OutrunEffect::clone() const {
     return std::make_unique<OutrunEffect>();
 }
 
-std::string OutrunEffect::instanceName() const {
-    return params ? params->getName() : std::string();
-}
-
 Texture* OutrunEffect::lookUpTexture(const std::string& what, const std::string& name) const {
-    Texture* found = CurrentPools::textures ? CurrentPools::textures->getTexture(name) : nullptr;
+    Texture* found = Pooled::texture(name);
     if (!found)
-        std::cout << "OutrunEffect '" << instanceName() << "' : " << what << " '" << name
-                  << "' not found, it is not drawn" << std::endl;
+        std::cout << logPrefix("OutrunEffect") << what << " '" << name << "' not found, it is not drawn"
+                  << std::endl;
     return found;
 }
 
 void OutrunEffect::takeRoadmap() {
-    const std::string name = params ? params->get("roadmap") : std::string();
-    roadmapData = CurrentPools::binaries && CurrentPools::binaries->contains(name)
-                      ? CurrentPools::binaries->getBinary(name)
-                      : nullptr;
+    const std::string name = parameter("roadmap");
+    roadmapData = Pooled::binary(name);
     if (!roadmapData)
-        std::cout << "OutrunEffect '" << instanceName() << "' : colour map '" << name
+        std::cout << logPrefix("OutrunEffect") << "colour map '" << name
                   << "' not found, the road is not drawn" << std::endl;
     else if (roadmapData->size() < minimumRoadmapBytes)
-        std::cout << "OutrunEffect '" << instanceName() << "' : colour map '" << name << "' holds "
-                  << roadmapData->size() << " bytes, " << minimumRoadmapBytes
-                  << " needed, the road is not drawn" << std::endl;
+        std::cout << logPrefix("OutrunEffect") << "colour map '" << name << "' holds " << roadmapData->size()
+                  << " bytes, " << minimumRoadmapBytes << " needed, the road is not drawn" << std::endl;
 }
 
 void OutrunEffect::init() {
@@ -294,10 +207,9 @@ void OutrunEffect::init() {
     }
     reset();
     road->cameraHeight = -0.75f;
-    const auto name = [this](const char* key) { return params ? params->get(key) : std::string(); };
-    treeTexture = lookUpTexture("tree texture", name("treetex"));
-    backgroundTexture = lookUpTexture("backdrop texture", name("outrunbg"));
-    carTexture = lookUpTexture("car texture", name("car_straight"));
+    treeTexture = lookUpTexture("tree texture", parameter("treetex"));
+    backgroundTexture = lookUpTexture("backdrop texture", parameter("outrunbg"));
+    carTexture = lookUpTexture("car texture", parameter("car_straight"));
 }
 
 void OutrunEffect::reset() {
@@ -323,27 +235,21 @@ void OutrunEffect::callMethod(std::string method, ParameterGroup* group) {
         // p2 names one of the effect's own parameters, whose value names the texture.
         const std::string key = group->get("p2");
         if (params && params->contains(key)) {
-            carTexture = lookUpTexture("car texture", params->get(key));
+            carTexture = lookUpTexture("car texture", parameter(key));
         } else {
             carTexture = nullptr;
-            std::cout << "OutrunEffect '" << instanceName() << "' : no parameter '" << key
+            std::cout << logPrefix("OutrunEffect") << "no parameter '" << key
                       << "' names a car texture, it is not drawn" << std::endl;
         }
     } else if (method == "setRenderTarget") {
-        const std::string name = group->get("p2");
-        renderTarget = CurrentPools::fbos && CurrentPools::fbos->contains(name)
-                           ? CurrentPools::fbos->getFBO(name)
-                           : nullptr;
+        setRenderTarget(group->get("p2"));
     }
 }
 
 void OutrunEffect::draw(uint32_t time) {
     if (!road)
         return;
-    // A long gap, and a clock that went backwards, count as one ordinary frame.
-    float dt = static_cast<float>(time - lastDrawTime);
-    if (dt > 1000.0f)
-        dt = 16.0f;
+    const float dt = frameStep(time);
 
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();

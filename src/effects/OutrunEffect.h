@@ -15,8 +15,8 @@ class Binary;
 class Texture;
 class VBODynamic;
 
-// The road geometry and its motion. The geometry is built once; every frame only the x and y
-// of the vertices are bent.
+// The road and its motion. The rows of tiles are laid out once; every frame the road is drawn as a
+// few dozen strips of rows, bent at their edges.
 class RoadTilemap {
 public:
     RoadTilemap();
@@ -26,14 +26,15 @@ public:
 
     // 0 at the viewer, falling smoothly with distance (d is negative in front of the viewer).
     float bend(float d) const;
-    // Lays out the rows of quads, logs the count and uploads them into a new buffer.
+    // Lays out the rows (their edges along the road), logs the count of floats the tile quads take
+    // and makes the road's vertex buffer.
     void generate();
-    // Gives every quad its colour from the map (tilesAcross * rowsPerRepeat * 3 floats), and
-    // makes the draw list that joins neighbouring quads of one colour in a row.
+    // Takes the colour map (tilesAcross * rowsPerRepeat * 3 floats) into the texture the strips
+    // are drawn from.
     void fillColours(const float* map);
-    // Rewrites x and y of every generated vertex: base position plus the bend at the row edges.
+    // Lays the strips over the rows, each bent as its first and its last row are.
     void deform();
-    // Number of floats that generate wrote into baseVertices.
+    // Number of floats the tile quads of every generated row take, 3 per vertex.
     int generatedFloats() const { return generatedRows * quadsPerRow * 4 * 3; }
 
     const float* colours = nullptr; // owned by the binary blob
@@ -52,13 +53,16 @@ public:
     TimeTween hillTween;
     TimeTween speedTween;
     int capacity = 336000;
-    std::unique_ptr<float[]> baseVertices;
+    // Made with the road, as large as the tile quads would need; nothing draws it (the strips are
+    // drawn from client memory).
     std::unique_ptr<VBODynamic> buffer;
     float backgroundScroll = 0.0f;
 
     // The left verge, the tiles and the right verge.
     int quadsPerRow = 102;
     int generatedRows = 0;
+    // The depth of each row's near edge, from -1 away from the viewer, and the far edge of the last.
+    std::vector<float> rowEdges;
 
     // Draws the road's strips; the caller sets the matrix and depth state.
     void draw() const;
@@ -119,7 +123,6 @@ private:
     // The texture of that name from the texture pool; a missing one is logged.
     Texture* lookUpTexture(const std::string& what, const std::string& name) const;
     void takeRoadmap();
-    std::string instanceName() const;
 
     bool coloured = false; // the road's colours came from a usable map
 };

@@ -4,16 +4,9 @@
 
 #include <iostream>
 
-#include "assets/CurrentPools.h"
-#include "assets/DataShaderPool.h"
-#include "assets/DataTexturePool.h"
-#include "assets/GLBuffer.h"
 #include "assets/ParticleBuffers.h"
-#include "assets/PolygonMesh.h"
-#include "assets/Random.h"
-#include "assets/VBO.h"
-#include "assets/VBODynamic.h"
 #include "core/Screen.h"
+#include "runtime/EffectResources.h"
 #include "script/ParameterGroup.h"
 
 ParticleSystemEffect::ParticleSystemEffect() = default;
@@ -30,10 +23,10 @@ void ParticleSystemEffect::reset() {
 
 void ParticleSystemEffect::init() {
     reset();
-    const std::string shaderName = params ? params->get("particlespriteshader") : std::string();
-    const std::string textureName = params ? params->get("texture") : std::string();
-    spriteShader = CurrentPools::shaders ? CurrentPools::shaders->getShader(shaderName) : nullptr;
-    spriteTexture = CurrentPools::textures ? CurrentPools::textures->getTexture(textureName) : nullptr;
+    const std::string shaderName = parameter("particlespriteshader");
+    const std::string textureName = parameter("texture");
+    spriteShader = Pooled::shader(shaderName);
+    spriteTexture = Pooled::texture(textureName);
     // A second init replaces the particles; the old buffers go with their owner.
     particles = std::make_unique<ParticleBuffers>();
     particles->fill();
@@ -44,8 +37,8 @@ void ParticleSystemEffect::init() {
     if (!spriteTexture)
         missing += (missing.empty() ? "" : ", ") + std::string("texture '") + textureName + "'";
     if (!missing.empty())
-        std::cout << "ParticleSystemEffect '" << (params ? params->getName() : std::string())
-                  << "' : missing " << missing << "; nothing is drawn" << std::endl;
+        std::cout << logPrefix("ParticleSystemEffect") << "missing " << missing << "; nothing is drawn"
+                  << std::endl;
 }
 
 void ParticleSystemEffect::callMethod(std::string /*method*/, ParameterGroup* /*group*/) {}
@@ -56,10 +49,5 @@ void ParticleSystemEffect::draw(uint32_t time) {
     glTranslatef(0.0f, 0.0f, -10.0f);
     if (particles && spriteShader && spriteTexture)
         particles->draw(spriteShader, spriteTexture, particleTime, Screen::pixelScale());
-
-    // A long gap (also the very first draw) counts as one ordinary frame.
-    float dt = static_cast<float>(time - lastDrawTime);
-    if (dt > 1000.0f)
-        dt = 16.0f;
-    advance(dt);
+    advance(frameStep(time));
 }

@@ -3,16 +3,13 @@
 #include <GL/glew.h>
 
 #include <algorithm>
-#include <iostream>
 
-#include "assets/CurrentPools.h"
-#include "assets/DataObjectPool.h"
-#include "assets/DataShaderPool.h"
-#include "assets/DataTexturePool.h"
+#include "assets/Object3D.h"
 #include "assets/Shader.h"
 #include "assets/Texture.h"
 #include "audio/AudioTypes.h"
 #include "core/Music.h"
+#include "runtime/EffectResources.h"
 #include "script/ParameterGroup.h"
 
 namespace {
@@ -102,8 +99,9 @@ void PixelCarpetEffect::updateHeights() {
         if (height - 2.0f >= minHeight)
             height -= 2.0f;
     // Higher bands are weaker: lift them by their index, but never a band that is loud already.
+    // Only the bands the blocks read are lifted: rows and columns take bands 0 to blocksPerSide.
     for (std::vector<float>* spectrum : {&leftSpectrum, &rightSpectrum})
-        for (int i = 0; i < valueCount; ++i) {
+        for (int i = 0; i <= blocksPerSide; ++i) {
             float& value = (*spectrum)[static_cast<size_t>(i)];
             if (value * static_cast<float>(i) <= maxHeight)
                 value *= static_cast<float>(i + 1);
@@ -137,23 +135,14 @@ void PixelCarpetEffect::uploadHeights() {
 }
 
 void PixelCarpetEffect::advance(uint32_t time) {
-    float dt = static_cast<float>(time - lastDrawTime);
-    // After a pause or a jump the cube goes on as if one frame had passed.
-    if (dt > 1000.0f)
-        dt = 16.0f;
+    const float dt = frameStep(time);
     spin += dt * 0.1f;
     textureSpin += dt * 0.1f;
 }
 
-bool PixelCarpetEffect::present(const void* resource, const std::string& what) {
-    if (resource)
-        return true;
-    if (std::find(reported.begin(), reported.end(), what) == reported.end()) {
-        reported.push_back(what);
-        std::cout << "PixelCarpetEffect '" << (params ? params->getName() : std::string()) << "' : " << what
-                  << " not found" << std::endl;
-    }
-    return false;
+bool PixelCarpetEffect::present(const void* resource, Part part, const std::string& what) {
+    return !problems[part].report(resource ? std::string()
+                                           : logPrefix("PixelCarpetEffect") + what + " not found");
 }
 
 void PixelCarpetEffect::draw(uint32_t time) {
@@ -170,19 +159,23 @@ void PixelCarpetEffect::draw(uint32_t time) {
     updateHeights();
     uploadHeights();
 
-    Object3D* room = CurrentPools::objects ? CurrentPools::objects->getObject("cube") : nullptr;
-    Texture* logo = CurrentPools::textures ? CurrentPools::textures->getTexture("vrllogo") : nullptr;
-    Texture* particle = CurrentPools::textures ? CurrentPools::textures->getTexture("particletex") : nullptr;
-    Shader* meters = CurrentPools::shaders ? CurrentPools::shaders->getShader("vmeters") : nullptr;
+    Object3D* room = Pooled::object("cube");
+    Texture* logo = Pooled::texture("vrllogo");
+    Texture* particle = Pooled::texture("particletex");
+    Shader* meters = Pooled::shader("vmeters");
     // Every missing one is reported, not only the first of each part.
-    const bool hasRoom = present(room, "object 'cube'");
-    const bool hasLogo = present(logo, "texture 'vrllogo'");
-    const bool hasParticle = present(particle, "texture 'particletex'");
-    const bool hasMeters = present(meters, "shader 'vmeters'");
+    const bool hasRoom = present(room, Room, "object 'cube'");
+    const bool hasLogo = present(logo, Logo, "texture 'vrllogo'");
+    const bool hasParticle = present(particle, Flare, "texture 'particletex'");
+    const bool hasMeters = present(meters, CarpetShader, "shader 'vmeters'");
     const bool roomReady = hasRoom && hasLogo;
     const bool carpetReady = hasParticle && hasMeters && carpet != nullptr;
 
     if (carpetReady) {
+        // White, in the material too, and colour material off, whatever an earlier effect left
+        // behind: a carpet shader may read either.
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        glDisable(GL_COLOR_MATERIAL);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glUseProgram(meters->program);

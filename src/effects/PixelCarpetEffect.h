@@ -2,16 +2,12 @@
 // The music as a tumbling cube: each of its six faces is a carpet of square blocks that jump up
 // with the spectrum (rows follow the left channel, columns the right) and sink back, inside a
 // large room whose walls carry the logo. The camera can fly along the path "pixelcarpetanim".
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "assets/GLBuffer.h"
-#include "assets/ParticleBuffers.h"
-#include "assets/PolygonMesh.h"
-#include "assets/Random.h"
-#include "assets/VBO.h"
 #include "assets/VBODynamic.h"
 #include "effects/CameraFlight.h"
 #include "runtime/Effect.h"
@@ -35,7 +31,8 @@ public:
     // The parts of a frame that need no GL context.
     // Both channels of the music's spectrum into the two arrays.
     void querySpectrum();
-    // Sinks every block, weights the spectra and raises the blocks to this frame's targets.
+    // Sinks every block, weights the bands the blocks read and raises the blocks to this frame's
+    // targets.
     void updateHeights();
     // Turns the cube and the texture for the time since the last draw.
     void advance(uint32_t time);
@@ -63,8 +60,9 @@ private:
     void buildCarpet();
     // Writes the heights into the top vertices of the mapped vertex buffer.
     void uploadHeights();
-    // Reports a missing resource the first time it is missing.
-    bool present(const void* resource, const std::string& what);
+    // The four resources it looks up, each reported once while it is missing.
+    enum Part { Room, Logo, Flare, CarpetShader, partCount };
+    bool present(const void* resource, Part part, const std::string& what);
 
-    std::vector<std::string> reported;
+    std::array<ProblemReport, partCount> problems;
 };

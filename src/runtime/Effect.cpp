@@ -2,6 +2,9 @@
 
 #include <iostream>
 
+#include "runtime/EffectResources.h"
+#include "script/ParameterGroup.h"
+
 void Effect::draw(uint32_t time) {
     (void)time;
     std::cout << "Fallback draw method! This should never happen!" << std::endl;
@@ -18,4 +21,39 @@ void Effect::musicEvent() {
 
 std::unique_ptr<Effect> Effect::clone() const {
     return std::make_unique<Effect>();
+}
+
+float Effect::frameStep(uint32_t time) const {
+    // Unsigned: a clock that went back gives a huge difference, which counts as a long gap.
+    const float dt = static_cast<float>(time - lastDrawTime);
+    return dt > 1000.0f ? 16.0f : dt;
+}
+
+std::string Effect::parameter(const std::string& name) const {
+    return params ? params->get(name) : std::string();
+}
+
+std::string Effect::instanceName() const {
+    return params ? params->getName() : std::string();
+}
+
+std::string Effect::logPrefix(const std::string& className) const {
+    return className + " '" + instanceName() + "' : ";
+}
+
+void Effect::setRenderTarget(const std::string& framebufferName, bool reportMissing) {
+    renderTarget =
+        reportMissing ? Pooled::reportedFramebuffer(framebufferName) : Pooled::framebuffer(framebufferName);
+}
+
+bool ProblemReport::report(const std::string& problem) {
+    if (problem.empty()) {
+        last.clear();
+        return false;
+    }
+    if (problem != last) {
+        std::cout << problem << std::endl;
+        last = problem;
+    }
+    return true;
 }

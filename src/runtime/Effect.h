@@ -4,7 +4,7 @@
 // - The registry (app/EffectRegistry.cpp) holds one template per class; the loader clones one
 //   instance per effect block, sets `params` to the block's parameter group and calls `init` once,
 //   before the music starts. `init` builds the heavy state (geometry, buffers) and looks resources
-//   up in the current pools (assets/CurrentPools.h), the one way an effect reaches a pool; a missing
+//   up in the current pools (runtime/EffectResources.h), the one way an effect reaches a pool; a missing
 //   resource is reported once on the log and the effect then draws nothing of it.
 // - `reset` puts the animated state back (a start event calls it before the effect runs again).
 // - `draw(t)` runs every frame while the effect is in the action pool, in layer order, with its
@@ -14,6 +14,8 @@
 // - `callMethod` runs when a timeline "modify" event fires, with the event's argument group (p1 is
 //   the event time); unknown names are ignored. `musicEvent` runs on a beat, from FrequencyEffect.
 // - The effect owns what it builds; `params`, resources and `renderTarget` belong to their pools.
+//
+// The protected steps below are the ones every class shares; a class uses them instead of its own.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -41,4 +43,33 @@ public:
     uint32_t methodTime = 0;
     uint32_t lastDrawTime = 0;
     FrameBufferObject* renderTarget = nullptr;
+
+protected:
+    // The milliseconds since the previous draw. A gap over a second (the very first draw, a pause,
+    // a jump, a clock that went back) counts as one ordinary frame of 16 ms.
+    float frameStep(uint32_t time) const;
+    // The text of one of the effect's parameters; empty without params or without that entry.
+    std::string parameter(const std::string& name) const;
+    // The instance's script name; empty before params is set.
+    std::string instanceName() const;
+    // "Class 'name' : ", the start of every line an effect writes about itself.
+    std::string logPrefix(const std::string& className) const;
+    // The "setRenderTarget" method: the framebuffer of that name when the framebuffer pool holds
+    // it, otherwise none (the screen). With reportMissing the pool's own line reports a missing name.
+    void setRenderTarget(const std::string& framebufferName, bool reportMissing = false);
+};
+
+// A problem that keeps an effect (or a part of it) from drawing, written to the log once: the same
+// problem is not written again frame after frame, and a new one is.
+class ProblemReport {
+public:
+    // True when there is a problem, so the caller skips what needs the missing part; the line is
+    // written unless it is the one written last. An empty problem (all there) is forgotten, so a
+    // problem that comes back is written again.
+    bool report(const std::string& problem);
+    // The next problem is written even when it is the last one again (a new name was given).
+    void forget() { last.clear(); }
+
+private:
+    std::string last;
 };

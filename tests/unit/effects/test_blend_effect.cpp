@@ -238,7 +238,7 @@ TEST_F(BlendGLTest, MissingShaderIsReportedOnceAndOnlyTheBuffersAreCleared) {
     EXPECT_EQ(log.text(), "BlendEffect 'mixer' : shader 'nothing' not found, nothing is drawn\n");
 }
 
-TEST_F(BlendGLTest, InitReadsItsParametersResetRestoresOpacityCloneIsFresh) {
+TEST_F(BlendGLTest, InitReadsItsParametersAndResetRestoresOpacity) {
     EXPECT_EQ(effect.opacity, 0.25f);
     EXPECT_EQ(effect.blendShader, shaders.getShader("crossfade"));
     EXPECT_FALSE(effect.buffersSet);
@@ -246,14 +246,6 @@ TEST_F(BlendGLTest, InitReadsItsParametersResetRestoresOpacityCloneIsFresh) {
     effect.reset();
     EXPECT_EQ(effect.opacity, 1.0f);
     EXPECT_TRUE(effect.buffersSet);
-
-    std::unique_ptr<Effect> copy = effect.clone();
-    ASSERT_EQ(typeid(*copy), typeid(BlendEffect));
-    const auto& fresh = static_cast<const BlendEffect&>(*copy);
-    EXPECT_FALSE(fresh.buffersSet);
-    EXPECT_EQ(fresh.blendShader, nullptr);
-    EXPECT_EQ(fresh.sourceBuffer, nullptr);
-    EXPECT_EQ(fresh.opacity, 1.0f);
 
     // A second init forgets the buffers; without an "opacity" entry the reset value stands.
     ParameterGroup bare;

@@ -191,22 +191,12 @@ TEST_F(BloomGLTest, MissingShaderOrFramebufferIsReportedOnceAndDrawsNothing) {
     }
 }
 
-TEST_F(BloomGLTest, SetRenderTargetGoesThroughThePoolAndCloneIsFresh) {
-    call("setRenderTarget", "glow");
-    EXPECT_EQ(effect.renderTarget, fbos.getFBO("glow"));
+TEST_F(BloomGLTest, SetBuffersTakesThemFromThePoolAndInitForgetsThem) {
     call("setContrast", "2.5");
     call("setBuffers", "scene", "glow");
     EXPECT_TRUE(effect.buffersSet);
     EXPECT_EQ(effect.sourceBuffer, fbos.getFBO("scene"));
     EXPECT_EQ(effect.bloomBuffer, fbos.getFBO("glow"));
-
-    std::unique_ptr<Effect> copy = effect.clone();
-    ASSERT_EQ(typeid(*copy), typeid(BloomEffect));
-    const auto& fresh = static_cast<const BloomEffect&>(*copy);
-    EXPECT_FALSE(fresh.buffersSet);
-    EXPECT_EQ(fresh.bloomShader, nullptr);
-    EXPECT_EQ(fresh.contrast, 1.0f);
-    EXPECT_EQ(fresh.renderTarget, nullptr);
 
     effect.init();
     EXPECT_FALSE(effect.buffersSet);

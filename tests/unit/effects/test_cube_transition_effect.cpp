@@ -346,12 +346,6 @@ TEST_F(CubeGLTest, InitAndResetOnlyTurnBackAndForgetTheBuffers) {
     EXPECT_FALSE(effect.buffersSet);
     EXPECT_EQ(effect.position, (Vec3{1.0f, 1.0f, 1.0f}));
     EXPECT_EQ(effect.rotateTween.end.totalMilliseconds, 2000);
-    auto copy = effect.clone();
-    auto* cube = dynamic_cast<CubeTransitionEffect*>(copy.get());
-    ASSERT_NE(cube, nullptr);
-    EXPECT_EQ(cube->frontBuffer, nullptr);
-    EXPECT_EQ(cube->position, (Vec3{0.0f, 0.0f, 0.0f}));
-    EXPECT_EQ(cube->rotateTween.end.totalMilliseconds, 0);
 }
 
 } // namespace

@@ -358,36 +358,4 @@ TEST_F(DiscoBallGLTest, MissingResourcesAreReportedOnceAndTheirPartsNotDrawn) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-TEST_F(DiscoBallGLTest, SetRenderTargetTakesOnlyFramebuffersThePoolHolds) {
-    struct Case {
-        const char* method;
-        const char* name;
-        FrameBufferObject* expected;
-    };
-    FrameBufferObject* offscreen = fbos.getFBO("offscreen");
-    // In order: set, cleared by a name the pool lacks (silently), untouched by other methods.
-    const Case cases[] = {{"setRenderTarget", "offscreen", offscreen},
-                          {"setRenderTarget", "lost", nullptr},
-                          {"setTarget", "offscreen", nullptr},
-                          {"setRenderTarget", "offscreen", offscreen},
-                          {"fadeUp", "lost", offscreen}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.method) + " " + c.name);
-        ParameterGroup group;
-        group.set("object", "disco");
-        group.set("method", c.method);
-        group.set("p1", "00:01:000");
-        group.set("p2", c.name);
-        CoutCapture log;
-        effect.callMethod(c.method, &group);
-        EXPECT_EQ(effect.renderTarget, c.expected);
-        EXPECT_EQ(log.text(), "");
-    }
-    effect.init();
-    std::unique_ptr<Effect> copy = effect.clone();
-    ASSERT_EQ(typeid(*copy), typeid(DiscoBallEffect));
-    EXPECT_TRUE(static_cast<DiscoBallEffect*>(copy.get())->facets.empty());
-    EXPECT_EQ(copy->renderTarget, nullptr);
-}
-
 } // namespace

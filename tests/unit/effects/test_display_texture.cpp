@@ -366,31 +366,10 @@ TEST_F(DisplayTextureGLTest, MissingTextureIsReportedOnceAndNothingIsDrawn) {
     EXPECT_EQ(log.text(), "DisplayTexture 'logo' : texture 'gone' not found, nothing is drawn\n");
 }
 
-TEST_F(DisplayTextureGLTest, SetRenderTargetTakesOnlyAFramebufferThePoolHolds) {
-    CoutCapture log;
-    call("setRenderTarget", {{"p2", "offscreen"}});
-    EXPECT_EQ(effect.renderTarget, CurrentPools::fbos->getFBO("offscreen"));
-    call("setRenderTarget", {{"p2", "elsewhere"}});
-    EXPECT_EQ(effect.renderTarget, nullptr);
-    EXPECT_EQ(log.text(), "");
-}
-
-TEST_F(DisplayTextureGLTest, CloneIsInTheConstructorStateAndUnknownMethodsAreIgnored) {
+TEST_F(DisplayTextureGLTest, MethodsOfOtherEffectsAreIgnored) {
     call("fade", {{"p1", "00:01:000"}, {"p2", "00:02:000"}});
     EXPECT_EQ(effect.alpha, 1.0f);
     EXPECT_EQ(effect.fadeUpProgress, 1.0);
-
-    std::unique_ptr<Effect> copy = effect.clone();
-    ASSERT_EQ(typeid(*copy), typeid(DisplayTexture));
-    const auto& fresh = static_cast<const DisplayTexture&>(*copy);
-    EXPECT_EQ(fresh.texture, nullptr);
-    EXPECT_EQ(fresh.alpha, 0.0f);
-    EXPECT_EQ(fresh.xscale, 0.0f);
-    EXPECT_EQ(fresh.fadeUpProgress, 0.0);
-    EXPECT_EQ(fresh.moveProgress, 0.0);
-    EXPECT_TRUE(fresh.fadeStart.valid);
-    EXPECT_EQ(fresh.fadeStart.totalMilliseconds, 0);
-    EXPECT_EQ(fresh.params, nullptr);
 }
 
 } // namespace

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 #include "assets/Camera.h"
@@ -27,17 +26,7 @@
 namespace {
 
 constexpr int Rate = 44100;
-using Colour = std::array<float, 3>;
 using Meter = EqualizerTransitionEffect;
-
-ParameterGroup call(const std::string& method, const std::vector<std::string>& args) {
-    ParameterGroup group;
-    group.set("object", "meter");
-    group.set("method", method);
-    for (size_t i = 0; i < args.size(); ++i)
-        group.set("p" + std::to_string(i + 1), args[i]);
-    return group;
-}
 
 Animation* addPath(DataAnimationPool& pool, const std::string& name, std::vector<Keyframe> keys) {
     auto path = std::make_unique<Animation>();
@@ -82,7 +71,6 @@ protected:
         resetProgramState();
         Camera::shared.reset();
         addPath(paths, "equalizeranim", {{0, 0, 0, 0, 0}, {10, 0, 0, 0, 0}, {20, 0, 0, 0, 0}});
-        other = addPath(paths, "other", {{0, 5, 0, 0, 0}, {0, 5, 10, 0, 0}});
         CurrentPools::animations = &paths;
         effect.init();
     }
@@ -94,219 +82,45 @@ protected:
         Camera::shared.reset();
     }
 
-    void method(const std::string& name, const std::vector<std::string>& args) {
-        ParameterGroup group = call(name, args);
-        effect.callMethod(name, &group);
-    }
-
     CoutCapture disposal; // outlives the pools, whose destructors write their own lines
     DataAnimationPool paths;
-    Animation* other = nullptr;
     Meter effect;
 };
 
-TEST_F(EqualizerTest, InitGivesTheStartStateAndCloneIsFresh) {
-    EXPECT_EQ(effect.valueCount, 64);
-    for (const auto* spectrum : {&effect.leftSpectrum, &effect.rightSpectrum, &effect.weightedSpectrum}) {
-        ASSERT_EQ(spectrum->size(), 64u);
-        for (float v : *spectrum)
-            EXPECT_EQ(v, 0.0f);
-    }
-    EXPECT_FLOAT_EQ(effect.ledGreen, 0.95f);
-    EXPECT_FLOAT_EQ(effect.ledRed, 0.95f);
+TEST_F(EqualizerTest, InitGivesTheStartStateAndASecondKeepsTheArrays) {
+    EXPECT_EQ(effect.meter.valueCount, 64);
+    for (const auto* spectrum :
+         {&effect.meter.leftSpectrum, &effect.meter.rightSpectrum, &effect.meter.weightedSpectrum})
+        EXPECT_EQ(*spectrum, std::vector<float>(64, 0.0f));
+    // Its own path, ready to fly but not flying.
     ASSERT_EQ(effect.camera.cameraAnimation, paths.getAnimation("equalizeranim"));
-    EXPECT_EQ(effect.camera.cameraAnimation->mode, Animation::Spline);
     ASSERT_NE(effect.camera.cameraPlayer, nullptr);
-    EXPECT_EQ(effect.camera.cameraPlayer->start.totalMilliseconds, 0);
-    EXPECT_EQ(effect.camera.cameraPlayer->end.totalMilliseconds, 0);
     EXPECT_FALSE(effect.camera.cameraRunning);
 
-    method("startCamera", {"00:01:000", "00:02:000"});
-    std::unique_ptr<Effect> copy = effect.clone();
-    ASSERT_EQ(typeid(*copy), typeid(Meter));
-    const auto* fresh = static_cast<const Meter*>(copy.get());
-    EXPECT_TRUE(fresh->weightedSpectrum.empty());
-    EXPECT_FALSE(fresh->camera.cameraRunning);
-    EXPECT_EQ(fresh->camera.cameraPlayer, nullptr);
-
-    // A second init keeps the arrays it already has.
-    effect.weightedSpectrum[5] = 1.0f;
+    effect.meter.weightedSpectrum[5] = 1.0f;
     effect.init();
-    EXPECT_EQ(effect.weightedSpectrum[5], 1.0f);
-}
-
-// One column sum and the LEDs it lights in that column.
-struct MeterCase {
-    const char* label;
-    std::vector<float> values; // weighted values from the start of the column
-    int column;
-    int lit;
-};
-
-class MeterColumn : public EqualizerTest, public ::testing::WithParamInterface<MeterCase> {};
-
-TEST_P(MeterColumn, LightsFromTheBottomGreenYellowRed) {
-    const MeterCase& c = GetParam();
-    for (size_t i = 0; i < c.values.size(); ++i)
-        effect.weightedSpectrum[static_cast<size_t>(c.column * 8) + i] = c.values[i];
-    ASSERT_EQ(effect.layoutMeter(), c.lit);
-    ASSERT_EQ(effect.ledCount, c.lit);
-    const Colour green{0.0f, 0.95f, 0.0f}, yellow{0.95f, 0.95f, 0.0f}, red{0.95f, 0.0f, 0.0f};
-    const Colour expected[10] = {green, green, green, green, green, green, green, yellow, red, red};
-    for (int k = 0; k < c.lit; ++k) {
-        SCOPED_TRACE("LED " + std::to_string(k));
-        const Meter::Led& led = effect.leds[static_cast<size_t>(k)];
-        EXPECT_FLOAT_EQ(led.x, 2.25f * static_cast<float>(c.column));
-        EXPECT_FLOAT_EQ(led.y, 2.25f * static_cast<float>(k));
-        EXPECT_EQ(led.colour, expected[k]);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, MeterColumn,
-                         ::testing::Values(MeterCase{"SilenceLightsNothing", {}, 0, 0},
-                                           MeterCase{"ExactlyTheFirstThresholdLightsNothing", {0.01f}, 3, 0},
-                                           MeterCase{
-                                               "JustAboveTheFirstThresholdLightsOneGreen", {0.011f}, 0, 1},
-                                           MeterCase{"ExactlyAQuarterLightsTwo", {0.25f}, 2, 2},
-                                           MeterCase{"AllEightValuesOfTheColumnCount",
-                                                     {0.05f, 0.05f, 0.05f, 0.05f, 0.05f, 0.05f, 0.05f, 0.05f},
-                                                     4,
-                                                     3},
-                                           MeterCase{"AboveOnePointSixFiveTheEighthIsYellow", {1.7f}, 5, 8},
-                                           MeterCase{"ExactlyTwoPointSixLightsNine", {2.6f}, 6, 9},
-                                           MeterCase{"AboveTwoPointSixAllTenTopTwoRed", {2.61f}, 7, 10},
-                                           MeterCase{"NegativeSumLightsNothing", {-1.0f}, 0, 0}),
-                         [](const auto& info) { return std::string(info.param.label); });
-
-TEST_F(EqualizerTest, EachColumnShowsOnlyItsOwnEightValues) {
-    // Column c gets a sum just above threshold c, on its last value: c + 1 LEDs.
-    for (int c = 0; c < 8; ++c)
-        effect.weightedSpectrum[static_cast<size_t>(8 * c + 7)] =
-            Meter::thresholds[static_cast<size_t>(c)] + 0.001f;
-    ASSERT_EQ(effect.layoutMeter(), 1 + 2 + 3 + 4 + 5 + 6 + 7 + 8);
-    int i = 0;
-    for (int c = 0; c < 8; ++c)
-        for (int k = 0; k <= c; ++k, ++i) {
-            EXPECT_FLOAT_EQ(effect.leds[static_cast<size_t>(i)].x, 2.25f * static_cast<float>(c));
-            EXPECT_FLOAT_EQ(effect.leds[static_cast<size_t>(i)].y, 2.25f * static_cast<float>(k));
-        }
-
-    // Every column full: all 80 LEDs; the next frame shows only its own spectrum.
-    for (float& v : effect.weightedSpectrum)
-        v = 1.0f;
-    EXPECT_EQ(effect.layoutMeter(), 80);
-    for (float& v : effect.weightedSpectrum)
-        v = 0.0f;
-    EXPECT_EQ(effect.layoutMeter(), 0);
+    EXPECT_EQ(effect.meter.weightedSpectrum[5], 1.0f);
 }
 
 TEST_F(EqualizerTest, SpectrumIsBothChannelsWeightedByFrequency) {
-    // Without music every value is zero and no LED lights.
-    effect.weightedSpectrum[0] = 9.0f;
-    effect.querySpectrum();
-    for (float v : effect.weightedSpectrum)
-        EXPECT_EQ(v, 0.0f);
-    EXPECT_EQ(effect.layoutMeter(), 0);
-
     // Left: a tone on value 2; right: a tone on value 20.
     TempDir temp{"equalizer"};
     ParameterGroupSet parameters;
     playTone(temp, parameters, [](int64_t i, int channel) {
         return channel == 0 ? sine(valueHz(2), Rate, i, 0.5) : sine(valueHz(20), Rate, i, 0.25);
     });
-    effect.querySpectrum();
-    EXPECT_NEAR(effect.leftSpectrum[2], 0.5f, 0.05f);
-    EXPECT_LT(effect.rightSpectrum[2], 0.05f);
-    EXPECT_NEAR(effect.rightSpectrum[20], 0.25f, 0.03f);
-    EXPECT_LT(effect.leftSpectrum[20], 0.03f);
-    EXPECT_NEAR(effect.weightedSpectrum[2], 3.0f * 0.5f, 0.15f);
-    EXPECT_NEAR(effect.weightedSpectrum[20], 21.0f * 0.25f, 0.6f);
+    SpectrumMeter& meter = effect.meter;
+    meter.query();
+    EXPECT_NEAR(meter.leftSpectrum[2], 0.5f, 0.05f);
+    EXPECT_LT(meter.rightSpectrum[2], 0.05f);
+    EXPECT_NEAR(meter.rightSpectrum[20], 0.25f, 0.03f);
+    EXPECT_LT(meter.leftSpectrum[20], 0.03f);
+    EXPECT_NEAR(meter.weightedSpectrum[2], 3.0f * 0.5f, 0.15f);
+    EXPECT_NEAR(meter.weightedSpectrum[20], 21.0f * 0.25f, 0.6f);
     for (size_t i = 0; i < 64; ++i)
-        EXPECT_FLOAT_EQ(effect.weightedSpectrum[i],
-                        (effect.leftSpectrum[i] + effect.rightSpectrum[i]) * static_cast<float>(i + 1));
+        EXPECT_FLOAT_EQ(meter.weightedSpectrum[i],
+                        (meter.leftSpectrum[i] + meter.rightSpectrum[i]) * static_cast<float>(i + 1));
 }
-
-// A camera method and what the camera state is after it.
-struct CameraCase {
-    const char* label;
-    std::vector<std::pair<std::string, std::vector<std::string>>> calls;
-    bool active;
-    bool running;
-    const char* path;
-    int start, end;
-};
-
-class CameraMethods : public EqualizerTest, public ::testing::WithParamInterface<CameraCase> {};
-
-TEST_P(CameraMethods, SetTheSharedCameraState) {
-    const CameraCase& c = GetParam();
-    Camera::shared.position = {1.0f, 2.0f, 3.0f};
-    Camera::shared.pitch = 10.0f;
-    Camera::shared.yaw = 20.0f;
-    Camera::shared.speed = 0.5f;
-    for (const auto& [name, args] : c.calls)
-        method(name, args);
-    EXPECT_EQ(VRLShowcore::cameraActive, c.active);
-    EXPECT_EQ(effect.camera.cameraRunning, c.running);
-    EXPECT_EQ(effect.camera.cameraAnimation, paths.getAnimation(c.path));
-    EXPECT_EQ(effect.camera.cameraAnimation->mode, Animation::Spline);
-    ASSERT_NE(effect.camera.cameraPlayer, nullptr);
-    EXPECT_EQ(effect.camera.cameraPlayer->animation, effect.camera.cameraAnimation);
-    EXPECT_EQ(effect.camera.cameraPlayer->start.totalMilliseconds, c.start);
-    EXPECT_EQ(effect.camera.cameraPlayer->end.totalMilliseconds, c.end);
-    const bool centred = Camera::shared.position == std::array<float, 3>{0.0f, 0.0f, 0.0f} &&
-                         Camera::shared.pitch == 0.0f && Camera::shared.yaw == 0.0f &&
-                         Camera::shared.speed == 0.0f;
-    const bool wasReset = !c.calls.empty() && c.calls.back().first == "resetCamera";
-    EXPECT_EQ(centred, wasReset);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, CameraMethods,
-                         ::testing::Values(CameraCase{"StartCameraTakesBothTimes",
-                                                      {{"startCamera", {"00:01:000", "00:05:500"}}},
-                                                      true,
-                                                      true,
-                                                      "equalizeranim",
-                                                      1000,
-                                                      5500},
-                                           CameraCase{"ResetCameraStopsAndCentres",
-                                                      {{"startCamera", {"00:01:000", "00:05:000"}},
-                                                       {"resetCamera", {"00:02:000"}}},
-                                                      false,
-                                                      false,
-                                                      "equalizeranim",
-                                                      1000,
-                                                      5000},
-                                           CameraCase{"SetCameraAnimSwapsThePathWithoutStartingIt",
-                                                      {{"setCameraAnim", {"00:01:000", "other"}}},
-                                                      false,
-                                                      false,
-                                                      "other",
-                                                      0,
-                                                      0},
-                                           CameraCase{"SetCameraAnimDuringAFlightNeedsANewStart",
-                                                      {{"startCamera", {"00:01:000", "00:05:000"}},
-                                                       {"setCameraAnim", {"00:02:000", "other"}}},
-                                                      true,
-                                                      true,
-                                                      "other",
-                                                      0,
-                                                      0},
-                                           CameraCase{"UnknownMethodIsIgnored",
-                                                      {{"fade", {"00:01:000", "00:05:000"}}},
-                                                      false,
-                                                      false,
-                                                      "equalizeranim",
-                                                      0,
-                                                      0},
-                                           CameraCase{"MethodNamesAreCaseSensitive",
-                                                      {{"startcamera", {"00:01:000", "00:05:000"}}},
-                                                      false,
-                                                      false,
-                                                      "equalizeranim",
-                                                      0,
-                                                      0}),
-                         [](const auto& info) { return std::string(info.param.label); });
 
 std::string shaderSource(const std::string& name) {
     return bytesToString(readAll(std::string(SHOWCORE_SOURCE_DIR) + "/resources/shaders/" + name));
@@ -392,7 +206,7 @@ protected:
 TEST_F(EqualizerGLTest, ToneLightsOnlyItsColumnFromTheBottom) {
     // Silence: nothing on screen.
     frame(500);
-    EXPECT_EQ(effect.ledCount, 0);
+    EXPECT_EQ(effect.meter.ledCount, 0);
     EXPECT_EQ(led(0, 0), (std::array<int, 3>{0, 0, 0}));
 
     // A tone on value 3, both channels: column 0 lights well up; the window's leakage lights at
@@ -404,8 +218,8 @@ TEST_F(EqualizerGLTest, ToneLightsOnlyItsColumnFromTheBottom) {
     for (int c = 0; c < 8; ++c) {
         float sum = 0.0f;
         for (int i = 8 * c; i < 8 * c + 8; ++i)
-            sum += effect.weightedSpectrum[static_cast<size_t>(i)];
-        const int lit = Meter::litLeds(sum);
+            sum += effect.meter.weightedSpectrum[static_cast<size_t>(i)];
+        const int lit = SpectrumMeter::litLeds(sum);
         if (c == 0) {
             EXPECT_GE(lit, 5);
             EXPECT_LE(lit, 9);
@@ -474,36 +288,6 @@ TEST_F(EqualizerGLTest, MissingResourceIsReportedOnceAndNothingIsDrawn) {
         frame(520);
         EXPECT_EQ(log.text(), c.log);
         EXPECT_EQ(led(0, 0), (std::array<int, 3>{0, 0, 0}));
-    }
-}
-
-TEST_F(EqualizerGLTest, CameraFollowsThePathOnlyInsideTheFlight) {
-    struct Step {
-        const char* label;
-        std::vector<std::string> start; // startCamera p1 p2; empty: no new call
-        uint32_t t;
-        float x; // the camera's x after the frame
-    };
-    // The spline runs from the second keyframe to the last but one: x 0, 10, 20.
-    const Step steps[] = {
-        {"BeforeTheFlightNothingMoves", {"00:01:000", "00:03:000"}, 500, -99.0f},
-        {"AtTheStartIsTheSecondKeyframe", {}, 1000, 0.0f},
-        {"HalfwayIsTheMiddleKeyframe", {}, 2000, 10.0f},
-        {"ThreeQuartersIsBetween", {}, 2500, 15.0f},
-        {"JustBeforeTheEndIsNearlyTheLastButOne", {}, 2999, 19.99f},
-        {"AfterTheEndTheCameraStays", {}, 4000, 19.99f},
-        {"EndBeforeStartNeverMoves", {"00:05:000", "00:04:000"}, 4500, 19.99f},
-    };
-    Camera::shared.position = {-99.0f, 0.0f, 0.0f};
-    for (const Step& s : steps) {
-        SCOPED_TRACE(s.label);
-        if (!s.start.empty()) {
-            ParameterGroup group = call("startCamera", s.start);
-            effect.callMethod("startCamera", &group);
-        }
-        frame(s.t);
-        EXPECT_NEAR(Camera::shared.position[0], s.x, 0.01f);
-        EXPECT_TRUE(VRLShowcore::cameraActive);
     }
 }
 

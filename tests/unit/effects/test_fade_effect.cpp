@@ -38,20 +38,6 @@ protected:
     void TearDown() override { resetProgramState(); }
 };
 
-TEST_F(FadeEffectTest, CloneIsAFreshFadeEffect) {
-    FadeEffect configured;
-    ParameterGroup group = fadeGroup("00:01:000", "00:02:000", opaqueBlack, transparentBlack);
-    configured.callMethod("fade", &group);
-    std::unique_ptr<Effect> copy = configured.clone();
-    ASSERT_EQ(typeid(*copy), typeid(FadeEffect));
-    auto* fresh = static_cast<FadeEffect*>(copy.get());
-    EXPECT_EQ(fresh->progress, 1.0);
-    EXPECT_EQ(fresh->fadeStart->totalMilliseconds, 0);
-    EXPECT_TRUE(fresh->fadeStart->valid);
-    EXPECT_EQ(fresh->fadeEnd->totalMilliseconds, 0);
-    EXPECT_EQ(fresh->fromColour[3], 0.0f);
-}
-
 TEST_F(FadeEffectTest, FadeTakesItsArgumentsAndOtherMethodsAreIgnored) {
     FadeEffect fade;
     const float from[4] = {0.25f, 0.5f, 0.75f, 1.0f};

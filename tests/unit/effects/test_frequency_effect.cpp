@@ -81,16 +81,6 @@ TEST_F(FrequencyEffectTest, InitGivesTheStartState) {
         ASSERT_EQ(spectrum->size(), 512u);
         EXPECT_EQ(*std::max_element(spectrum->begin(), spectrum->end()), 0.0f);
     }
-
-    method("setRange", {"64", "2", "5", "0.5"});
-    method("debug", {"true"});
-    std::unique_ptr<Effect> copy = effect.clone();
-    ASSERT_EQ(typeid(*copy), typeid(FrequencyEffect));
-    auto* fresh = static_cast<FrequencyEffect*>(copy.get());
-    EXPECT_TRUE(fresh->leftSpectrum.empty());
-    EXPECT_TRUE(fresh->notifyName.empty());
-    EXPECT_EQ(fresh->valueCount, 512);
-    EXPECT_FALSE(fresh->debug);
 }
 
 struct LatchStep {

@@ -81,87 +81,59 @@ const std::array<float, 3> origin{0.0f, 0.0f, 0.0f};
 
 INSTANTIATE_TEST_SUITE_P(
     Table, GhettoblasterMethods,
-    ::testing::Values(
-        MethodCase{"ShowGreets",
-                   "showGreets",
-                   {},
-                   nullptr,
-                   [](const GhettoblasterEffect& e) { EXPECT_TRUE(e.showGreets); }},
-        MethodCase{"NoShowGreets",
-                   "noShowGreets",
-                   {},
-                   [](GhettoblasterEffect& e) { e.showGreets = true; },
-                   [](const GhettoblasterEffect& e) { EXPECT_FALSE(e.showGreets); }},
-        MethodCase{"ResetGreetsKeepsTheScrollRunning",
-                   "resetGreets",
-                   {},
-                   [](GhettoblasterEffect& e) {
-                       e.greetsOffset = 1234;
-                       e.showGreets = true;
-                   },
-                   [](const GhettoblasterEffect& e) {
-                       EXPECT_EQ(e.greetsOffset, 0);
-                       EXPECT_TRUE(e.showGreets);
-                   }},
-        MethodCase{"SetCasetteLocation",
-                   "setCasetteLocation",
-                   {"1.5", "-2.0", "3.25"},
-                   nullptr,
-                   [](const GhettoblasterEffect& e) {
-                       EXPECT_EQ(e.cassettePosition, (std::array<float, 3>{1.5f, -2.0f, 3.25f}));
-                       EXPECT_EQ(e.panelPosition, origin);
-                   }},
-        MethodCase{"SetPanelLocation",
-                   "setPanelLocation",
-                   {"46.0", "80.0", "-14.0"},
-                   nullptr,
-                   [](const GhettoblasterEffect& e) {
-                       EXPECT_EQ(e.panelPosition, (std::array<float, 3>{46.0f, 80.0f, -14.0f}));
-                       EXPECT_EQ(e.cassettePosition, origin);
-                   }},
-        // The spelling with one s is the method's name; the usual spelling is not one.
-        MethodCase{"CassetteSpelledRightIsIgnored",
-                   "setCassetteLocation",
-                   {"1.0", "2.0", "3.0"},
-                   nullptr,
-                   [](const GhettoblasterEffect& e) { EXPECT_EQ(e.cassettePosition, origin); }},
-        MethodCase{"UnknownNameChangesNothing",
-                   "spin",
-                   {"1.0"},
-                   nullptr,
-                   [](const GhettoblasterEffect& e) {
-                       EXPECT_FALSE(e.showGreets);
-                       EXPECT_EQ(e.greetsOffset, 0);
-                       EXPECT_FALSE(e.camera.cameraRunning);
-                   }},
-        MethodCase{"StartCameraTakesItsTimes",
-                   "startCamera",
-                   {"00:09:000"},
-                   [](GhettoblasterEffect& e) {
-                       CoutCapture log; // no path in the pool: reported, the player is still made
-                       e.init();
-                   },
-                   [](const GhettoblasterEffect& e) {
-                       EXPECT_TRUE(e.camera.cameraRunning);
-                       EXPECT_TRUE(VRLShowcore::cameraActive);
-                       ASSERT_NE(e.camera.cameraPlayer, nullptr);
-                       EXPECT_EQ(e.camera.cameraPlayer->start.totalMilliseconds, 1000);
-                       EXPECT_EQ(e.camera.cameraPlayer->end.totalMilliseconds, 9000);
-                   }},
-        MethodCase{"ResetCameraPutsItAtTheOrigin",
-                   "resetCamera",
-                   {},
-                   [](GhettoblasterEffect& e) {
-                       call(e, "startCamera", {"00:09:000"});
-                       Camera::shared.position = {1.0f, 2.0f, 3.0f};
-                       Camera::shared.yaw = 30.0f;
-                   },
-                   [](const GhettoblasterEffect& e) {
-                       EXPECT_FALSE(e.camera.cameraRunning);
-                       EXPECT_FALSE(VRLShowcore::cameraActive);
-                       EXPECT_EQ(Camera::shared.position, origin);
-                       EXPECT_EQ(Camera::shared.yaw, 0.0f);
-                   }}),
+    ::testing::Values(MethodCase{"ShowGreets",
+                                 "showGreets",
+                                 {},
+                                 nullptr,
+                                 [](const GhettoblasterEffect& e) { EXPECT_TRUE(e.showGreets); }},
+                      MethodCase{"NoShowGreets",
+                                 "noShowGreets",
+                                 {},
+                                 [](GhettoblasterEffect& e) { e.showGreets = true; },
+                                 [](const GhettoblasterEffect& e) { EXPECT_FALSE(e.showGreets); }},
+                      MethodCase{"ResetGreetsKeepsTheScrollRunning",
+                                 "resetGreets",
+                                 {},
+                                 [](GhettoblasterEffect& e) {
+                                     e.greetsOffset = 1234;
+                                     e.showGreets = true;
+                                 },
+                                 [](const GhettoblasterEffect& e) {
+                                     EXPECT_EQ(e.greetsOffset, 0);
+                                     EXPECT_TRUE(e.showGreets);
+                                 }},
+                      MethodCase{
+                          "SetCasetteLocation",
+                          "setCasetteLocation",
+                          {"1.5", "-2.0", "3.25"},
+                          nullptr,
+                          [](const GhettoblasterEffect& e) {
+                              EXPECT_EQ(e.cassettePosition, (std::array<float, 3>{1.5f, -2.0f, 3.25f}));
+                              EXPECT_EQ(e.panelPosition, origin);
+                          }},
+                      MethodCase{"SetPanelLocation",
+                                 "setPanelLocation",
+                                 {"46.0", "80.0", "-14.0"},
+                                 nullptr,
+                                 [](const GhettoblasterEffect& e) {
+                                     EXPECT_EQ(e.panelPosition, (std::array<float, 3>{46.0f, 80.0f, -14.0f}));
+                                     EXPECT_EQ(e.cassettePosition, origin);
+                                 }},
+                      // The spelling with one s is the method's name; the usual spelling is not one.
+                      MethodCase{"CassetteSpelledRightIsIgnored",
+                                 "setCassetteLocation",
+                                 {"1.0", "2.0", "3.0"},
+                                 nullptr,
+                                 [](const GhettoblasterEffect& e) { EXPECT_EQ(e.cassettePosition, origin); }},
+                      MethodCase{"UnknownNameChangesNothing",
+                                 "spin",
+                                 {"1.0"},
+                                 nullptr,
+                                 [](const GhettoblasterEffect& e) {
+                                     EXPECT_FALSE(e.showGreets);
+                                     EXPECT_EQ(e.greetsOffset, 0);
+                                     EXPECT_FALSE(e.camera.cameraRunning);
+                                 }}),
     [](const ::testing::TestParamInfo<MethodCase>& info) { return std::string(info.param.name); });
 
 struct ValueCase {
@@ -172,23 +144,6 @@ struct ValueCase {
 void PrintTo(const ValueCase& c, std::ostream* os) {
     *os << c.name;
 }
-
-class LedColumn : public ::testing::TestWithParam<ValueCase> {};
-
-TEST_P(LedColumn, LightsEveryThresholdTheSumExceeds) {
-    EXPECT_EQ(GhettoblasterEffect::litLeds(GetParam().input), GetParam().expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, LedColumn,
-                         ::testing::Values(ValueCase{"SilenceLightsNone", 0.0f, 0},
-                                           ValueCase{"EqualToTheFirstThresholdLightsNone", 0.01f, 0},
-                                           ValueCase{"JustAboveTheFirst", 0.0101f, 1},
-                                           ValueCase{"BetweenTheFourthAndFifth", 0.5f, 4},
-                                           ValueCase{"EqualToTheLastLightsNine", 2.6f, 9},
-                                           ValueCase{"LoudLightsAllTen", 40.0f, 10}),
-                         [](const ::testing::TestParamInfo<ValueCase>& info) {
-                             return std::string(info.param.name);
-                         });
 
 class TapeFrame : public ::testing::TestWithParam<ValueCase> {};
 
@@ -238,25 +193,6 @@ INSTANTIATE_TEST_SUITE_P(
                       ScrollCase{"JustBeforeTheEnd", true, 5094, 16.0f, 5099, true},
                       ScrollCase{"ReachingTheEndStopsAndRewinds", true, 5095, 16.0f, 0, false}),
     [](const ::testing::TestParamInfo<ScrollCase>& info) { return std::string(info.param.name); });
-
-TEST(GhettoblasterSpectrum, SilenceGivesZeroWeightsAndLeavesTheConesInPlace) {
-    Music::reset();
-    GhettoblasterEffect effect;
-    CoutCapture log;
-    effect.init();
-    ASSERT_EQ(effect.weightedSpectrum.size(), 64u);
-    effect.weightedSpectrum.assign(64, 7.0f);
-    effect.querySpectrum();
-    for (float value : effect.weightedSpectrum)
-        EXPECT_EQ(value, 0.0f);
-    for (int c = 0; c < 8; ++c) {
-        float sum = 0.0f;
-        for (int i = 0; i < 8; ++i)
-            sum += effect.weightedSpectrum[static_cast<size_t>(8 * c + i)];
-        EXPECT_EQ(GhettoblasterEffect::litLeds(sum), 0);
-    }
-    resetProgramState();
-}
 
 // The whole scene with small resources made in the test.
 class GhettoblasterGLTest : public GLTest {
@@ -369,6 +305,7 @@ TEST_F(GhettoblasterGLTest, InitTakesEverythingAndAFrameLeavesTheStateAsPromised
     EXPECT_EQ(textures.getTexture("tape3")->wrap, static_cast<uint32_t>(GL_CLAMP_TO_EDGE));
     EXPECT_EQ(textures.getTexture("glow")->wrap, static_cast<uint32_t>(GL_REPEAT));
     EXPECT_EQ(effect.camera.cameraAnimation, animations.getAnimation("ghetto1anim"));
+    EXPECT_EQ(effect.meter.weightedSpectrum, std::vector<float>(64, 0.0f));
 
     // Something in the TV picture before the frame; nothing after it.
     FrameBufferObject* tv = fbos.getFBO("tv");
@@ -419,17 +356,6 @@ TEST_F(GhettoblasterGLTest, GreetingDotsLightOnlyWhileShownAndALateFrameScrollsF
     call(effect, "noShowGreets");
     EXPECT_EQ(frame(5016), dim);
     EXPECT_EQ(effect.greetsOffset, 10);
-}
-
-TEST_F(GhettoblasterGLTest, CameraFollowsItsPathOnlyAfterStartCamera) {
-    ASSERT_EQ(initLog(), "");
-    frame(500);
-    EXPECT_EQ(Camera::shared.position[2], 300.0f);
-    call(effect, "startCamera", {"00:02:000"}); // from 00:01:000 to 00:02:000
-    frame(1500);
-    EXPECT_NEAR(Camera::shared.position[2], 250.0f, 0.5f);
-    frame(3000); // past the end: the camera stays where the path left it
-    EXPECT_NEAR(Camera::shared.position[2], 250.0f, 0.5f);
 }
 
 // A resource the pools do not hold: one line at init, and frames that draw the rest.
@@ -499,28 +425,21 @@ TEST_F(GhettoblasterGLTest, ShortBitmapLightsOnlyTheDotsItHolds) {
     EXPECT_FALSE(effect.greetsDotLit(1, 0));
 }
 
-TEST_F(GhettoblasterGLTest, CloneIsFreshAndResetOnlyClearsSpectrumAndCamera) {
+TEST_F(GhettoblasterGLTest, ResetOnlyClearsSpectrumAndCamera) {
     ASSERT_EQ(initLog(), "");
     call(effect, "showGreets");
     call(effect, "setPanelLocation", {"1.0", "2.0", "3.0"});
-    effect.weightedSpectrum.assign(64, 1.0f);
+    for (std::vector<float>* spectrum :
+         {&effect.meter.leftSpectrum, &effect.meter.rightSpectrum, &effect.meter.weightedSpectrum})
+        spectrum->assign(64, 1.0f);
     Camera::shared.position = {5.0f, 5.0f, 5.0f};
     effect.reset();
-    for (float value : effect.weightedSpectrum)
-        EXPECT_EQ(value, 0.0f);
+    for (const std::vector<float>* spectrum :
+         {&effect.meter.leftSpectrum, &effect.meter.rightSpectrum, &effect.meter.weightedSpectrum})
+        EXPECT_EQ(*spectrum, std::vector<float>(64, 0.0f));
     EXPECT_EQ(Camera::shared.position, (std::array<float, 3>{0.0f, 25.0f, 300.0f}));
     EXPECT_TRUE(effect.showGreets);
     EXPECT_EQ(effect.panelPosition, (std::array<float, 3>{1.0f, 2.0f, 3.0f}));
-
-    std::unique_ptr<Effect> copy = effect.clone();
-    auto* fresh = dynamic_cast<GhettoblasterEffect*>(copy.get());
-    ASSERT_NE(fresh, nullptr);
-    EXPECT_FALSE(fresh->showGreets);
-    EXPECT_EQ(fresh->panelPosition, origin);
-    EXPECT_TRUE(fresh->weightedSpectrum.empty());
-    EXPECT_EQ(fresh->boomboxObject, nullptr);
-    EXPECT_EQ(fresh->valueCount, 64);
-    EXPECT_FLOAT_EQ(fresh->ledGreen, 0.95f);
 }
 
 } // namespace

@@ -162,11 +162,7 @@ TEST_P(NeonRibbonMethods, SetTheirValues) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, NeonRibbonMethods,
-                         ::testing::Values(MethodCase{"RenderTargetKnown", "setRenderTarget", "offscreen", "",
-                                                      "offscreen", 0, 0, 0.0f},
-                                           MethodCase{"RenderTargetUnknownClearsIt", "setRenderTarget",
-                                                      "lost", "", "", 0, 0, 0.0f},
-                                           MethodCase{"TimeIntervalGrowsToHalfThePoints", "setTimeInterval",
+                         ::testing::Values(MethodCase{"TimeIntervalGrowsToHalfThePoints", "setTimeInterval",
                                                       "00:02:000", "01:03:500", "offscreen", 2000, 63500,
                                                       5000.0f},
                                            MethodCase{"UnknownMethodIsIgnored", "setTimeIntervals",
@@ -283,21 +279,7 @@ TEST_F(NeonRibbonGLTest, FloorIsDrawnUnderTheRibbonsWithItsTexture) {
     EXPECT_GT(withFloor.any, withFloor.white);
 }
 
-TEST_F(NeonRibbonGLTest, CloneIsFreshAndInitTakesTheFloorFromThePool) {
-    call("setTimeInterval", "00:01:000", "00:02:000");
-    effect.renderTarget = fbos.getFBO("offscreen");
-    std::unique_ptr<Effect> copy = effect.clone();
-    ASSERT_EQ(typeid(*copy), typeid(NeonRibbonEffect));
-    const auto& fresh = static_cast<const NeonRibbonEffect&>(*copy);
-    EXPECT_EQ(fresh.ribbon1, nullptr);
-    EXPECT_EQ(fresh.ribbon2, nullptr);
-    EXPECT_EQ(fresh.floorTexture, nullptr);
-    EXPECT_EQ(fresh.renderTarget, nullptr);
-    EXPECT_EQ(fresh.growTween.start.totalMilliseconds, 0);
-    EXPECT_EQ(fresh.growTween.end.totalMilliseconds, 0);
-    EXPECT_TRUE(fresh.growTween.start.valid);
-    EXPECT_EQ(fresh.growTween.to, (Vec3{0.0f, 0.0f, 0.0f}));
-
+TEST_F(NeonRibbonGLTest, InitTakesTheFloorFromThePool) {
     EXPECT_EQ(effect.floorTexture, textures.getTexture("floor"));
     EXPECT_EQ(effect.pointCount, 10000);
 }

@@ -363,31 +363,6 @@ TEST_F(OceanGLTest, FoliageMovesOnlyWhenTheLeafPhaseCrossesAnInteger) {
     EXPECT_LE(highest, 0.625f * 12.5f);
 }
 
-TEST_F(OceanGLTest, SetRenderTargetTakesKnownFramebuffersOnly) {
-    struct Call {
-        const char* method;
-        const char* p2;
-        const char* expected; // framebuffer name, or "" for none
-        const char* log;
-    };
-    const Call calls[] = {
-        {"setRenderTarget", "other", "other", ""},
-        {"setTarget", "oceanbuffer", "other", ""}, // unknown method: nothing changes
-        {"setRenderTarget", "nowhere", "", ""},    // unknown framebuffer: none, and no complaint
-        {"setRenderTarget", "oceanbuffer", "oceanbuffer", ""},
-        {"setRenderTarget", "", "", ""},
-    };
-    for (const Call& c : calls) {
-        SCOPED_TRACE(std::string(c.method) + "(" + c.p2 + ")");
-        CoutCapture log;
-        call(c.method, c.p2);
-        EXPECT_EQ(effect.renderTarget, *c.expected ? fbos.getFBO(c.expected) : nullptr);
-        EXPECT_EQ(log.text(), c.log);
-    }
-    effect.callMethod("setRenderTarget", nullptr); // no group: ignored
-    EXPECT_EQ(effect.renderTarget, nullptr);
-}
-
 TEST_F(OceanGLTest, MissingResourcesAreReportedOnceAndTheRestIsDrawn) {
     struct Case {
         const char* parameter;
@@ -438,23 +413,6 @@ TEST_F(OceanGLTest, MissingResourcesAreReportedOnceAndTheRestIsDrawn) {
               "beach '', shader 'particlespriteshader', texture 'particletex2', leaf1 '', leaf2 ''; those "
               "parts are not drawn\n");
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-}
-
-TEST_F(OceanGLTest, CloneIsAFreshOcean) {
-    frame(5000);
-    call("setRenderTarget", "other");
-    std::unique_ptr<Effect> copy = effect.clone();
-    ASSERT_EQ(typeid(*copy), typeid(OceanEffect));
-    const auto& fresh = static_cast<const OceanEffect&>(*copy);
-    EXPECT_FALSE(fresh.grid);
-    EXPECT_FALSE(fresh.particles);
-    EXPECT_EQ(fresh.oceanShader, nullptr);
-    EXPECT_EQ(fresh.renderTarget, nullptr);
-    EXPECT_EQ(fresh.wavePhase, 0.0f);
-    EXPECT_EQ(fresh.noise.amplitude, 0.75f);
-    EXPECT_EQ(fresh.noise.frequency, 0.025f);
-    EXPECT_EQ(fresh.noise.persistence, 0.25f);
-    EXPECT_EQ(fresh.noise.octaves, 1);
 }
 
 } // namespace

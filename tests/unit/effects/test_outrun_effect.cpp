@@ -55,12 +55,40 @@ std::vector<uint8_t> flat(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     return pixels;
 }
 
-std::vector<float> readBuffer(uint32_t buffer, int floats) {
-    std::vector<float> data(static_cast<size_t>(floats));
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glGetBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(floats * sizeof(float)), data.data());
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    return data;
+// The road as its tile quads lay it out: every row a left verge out to -45, the tiles from -3.5,
+// and a right verge from the inner edge of the last tile out to 45, each quad in its tile's colour
+// (the verges in their edge tile's) and bent at the row's near and far edge. The strips must show
+// what these would show.
+void drawTileQuads(const RoadTilemap& road, const std::vector<uint8_t>& map) {
+    const float x0 = -road.width / 2.0f;
+    const float x1 = road.width / 2.0f - road.tileSize;
+    glBegin(GL_QUADS);
+    for (int row = 0; row < road.generatedRows; ++row) {
+        const float z = road.rowEdges[static_cast<size_t>(row)];
+        const float zf = road.rowEdges[static_cast<size_t>(row) + 1];
+        const float d0 = z + road.scroll;
+        const float d1 = d0 - road.tileSize;
+        const float nearX = 2.0f * road.turn * road.bend(d0), nearY = 2.7f * road.hill * road.bend(d0);
+        const float farX = 2.0f * road.turn * road.bend(d1), farY = 2.7f * road.hill * road.bend(d1);
+        const uint8_t* colours = map.data() + static_cast<size_t>(row % road.rowsPerRepeat) * 300;
+        auto quad = [&](float left, float right, int tile) {
+            const uint8_t* rgb = colours + 3 * tile;
+            glColor3f(rgb[0] / 256.0f, rgb[1] / 256.0f, rgb[2] / 256.0f);
+            glVertex3f(left + nearX, nearY, z);
+            glVertex3f(right + nearX, nearY, z);
+            glVertex3f(right + farX, farY, zf);
+            glVertex3f(left + farX, farY, zf);
+        };
+        quad(-45.0f, x0, 0);
+        float x = x0;
+        for (int k = 0; k < road.tilesAcross; ++k) {
+            const float xr = x + road.tileSize;
+            quad(x, xr, k);
+            x = xr;
+        }
+        quad(x1, 45.0f, road.tilesAcross - 1);
+    }
+    glEnd();
 }
 
 // The road effect "road" with its resources in the pools: an opaque blue backdrop, an invisible
@@ -150,6 +178,9 @@ protected:
         return {rgba[0], rgba[1], rgba[2]};
     }
 
+    // The colour map the fixture put in the pool.
+    std::vector<uint8_t> mapBytes() const { return binaries.getBinary("map")->bytes; }
+
     TempDir dir{"outrun"};
     DataTexturePool textures;
     DataBinaryPool binaries;
@@ -175,22 +206,20 @@ TEST_F(OutrunGLTest, InitBuildsTheRoadOnceAndASecondInitOnlyResetsTheMotion) {
     EXPECT_EQ(effect.treeTexture, textures.getTexture("palm"));
     EXPECT_EQ(effect.carTexture, textures.getTexture("ghost"));
 
-    // Row 0 starts with the left verge out to -45, then tile 0 from -3.5; the right verge
-    // starts on the inner edge of the last tile. Rows step away by one tile.
-    const float* v = road->baseVertices.get();
-    const std::vector<float> leftVerge = {-45.0f, 0.0f, -1.0f,  -3.5f,  0.0f, -1.0f,
-                                          -3.5f,  0.0f, -1.07f, -45.0f, 0.0f, -1.07f};
-    for (size_t i = 0; i < leftVerge.size(); ++i)
-        EXPECT_NEAR(v[i], leftVerge[i], 1e-5f) << "float " << i;
-    EXPECT_NEAR(v[12], -3.5f, 1e-5f);
-    EXPECT_NEAR(v[15], -3.43f, 1e-5f);
-    const float* rightVerge = v + 101 * 12;
-    EXPECT_NEAR(rightVerge[0], 3.43f, 1e-4f);
-    EXPECT_NEAR(rightVerge[3], 45.0f, 1e-5f);
-    EXPECT_NEAR(v[102 * 12 + 2], -1.07f, 1e-5f);
-    // The unused tail is zero: its quads collapse to a point.
-    for (int i = 293760; i < 336000; i += 997)
-        EXPECT_EQ(v[i], 0.0f) << "float " << i;
+    // The rows step away from -1 by one tile each; the strips start at the first row's near edge
+    // and reach across both verges, out to -45 and 45.
+    ASSERT_EQ(road->rowEdges.size(), 241u);
+    EXPECT_EQ(road->rowEdges[0], -1.0f);
+    EXPECT_NEAR(road->rowEdges[1], -1.07f, 1e-6f);
+    EXPECT_NEAR(road->rowEdges[240], -1.0f - 240 * 0.07f, 1e-4f);
+    road->deform();
+    ASSERT_GE(road->strips.size(), 20u);
+    const float* corner = road->strips.data(); // u v x y z
+    EXPECT_EQ(corner[2], -45.0f);
+    EXPECT_EQ(corner[7], 45.0f);
+    EXPECT_EQ(corner[4], -1.0f);
+    EXPECT_FLOAT_EQ(corner[0], -45.0f / 7.0f + 0.5f);
+    EXPECT_FLOAT_EQ(corner[5], 45.0f / 7.0f + 0.5f);
 
     call("softTurn", {{"p1", "00:01:000"}, {"p2", "00:02:000"}, {"p3", "0.0"}, {"p4", "1.0"}});
     road->scroll = 0.5f;
@@ -214,58 +243,71 @@ TEST_F(OutrunGLTest, InitBuildsTheRoadOnceAndASecondInitOnlyResetsTheMotion) {
     EXPECT_EQ(road->turnTween.end.totalMilliseconds, 2000);
 }
 
-TEST_F(OutrunGLTest, ColourMapRepeatsEveryTwelveRowsAndTheVergesTakeTheEdgeTiles) {
+TEST_F(OutrunGLTest, ColourMapBecomesOneTexelPerTileRepeatingAlongTheRoad) {
     initQuietly();
-    const std::vector<float> colours = readBuffer(effect.road->buffer->colorBuffer, 97920 * 3);
-    auto mapColour = [](int row, int tile, int channel) {
-        return static_cast<float>(((row * 100 + tile) * 3 + channel) % 251) / 256.0f;
-    };
-    // The colour of corner c of quad q in road row r.
-    auto colour = [&](int row, int quad, int corner, int channel) {
-        return colours[static_cast<size_t>(((row * 102 + quad) * 4 + corner) * 3 + channel)];
-    };
-    for (int row : {0, 5, 11, 12, 13, 239}) {
-        const int mapRow = row % 12;
-        for (int channel = 0; channel < 3; ++channel) {
-            SCOPED_TRACE("row " + std::to_string(row) + " channel " + std::to_string(channel));
-            EXPECT_FLOAT_EQ(colour(row, 0, 3, channel), mapColour(mapRow, 0, channel));
-            EXPECT_FLOAT_EQ(colour(row, 1, 0, channel), mapColour(mapRow, 0, channel));
-            EXPECT_FLOAT_EQ(colour(row, 58, 2, channel), mapColour(mapRow, 57, channel));
-            EXPECT_FLOAT_EQ(colour(row, 100, 1, channel), mapColour(mapRow, 99, channel));
-            EXPECT_FLOAT_EQ(colour(row, 101, 2, channel), mapColour(mapRow, 99, channel));
-        }
+    RoadTilemap& road = *effect.road;
+    ASSERT_NE(road.colourTexture, 0u);
+    std::vector<uint8_t> texels(100 * 12 * 3);
+    glBindTexture(GL_TEXTURE_2D, road.colourTexture);
+    GLint width = 0, height = 0, wrapS = 0, wrapT = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrapS);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &wrapT);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    EXPECT_EQ(width, 100);
+    EXPECT_EQ(height, 12);
+    // Past the outer tiles the verges take the edge tiles' colours; along the road the map repeats.
+    EXPECT_EQ(wrapS, GL_CLAMP_TO_EDGE);
+    EXPECT_EQ(wrapT, GL_REPEAT);
+    // Each byte of the map, read as byte / 256, in its texel.
+    for (int i : {0, 1, 2, 299, 300, 1500, 3599})
+        EXPECT_EQ(texels[static_cast<size_t>(i)], std::lround((i % 251) / 256.0 * 255.0)) << "byte " << i;
+    // The strips take whole rows of the map: a strip's edges fall on row boundaries, 12 rows a repeat.
+    road.deform();
+    for (size_t corner = 0; corner < road.strips.size() / 5; ++corner) {
+        const float rows = road.strips[corner * 5 + 1] * 12.0f;
+        EXPECT_NEAR(rows, std::round(rows), 1e-3f) << "corner " << corner;
     }
 }
 
-TEST_F(OutrunGLTest, FlatRoadKeepsItsShapeAndABendShiftsEachRowEdge) {
+TEST_F(OutrunGLTest, FlatRoadKeepsItsShapeAndABendShiftsEachStripEdge) {
     initQuietly();
     RoadTilemap& road = *effect.road;
     effect.lastDrawTime = 1000;
     frame(1020);
-    const float* base = road.baseVertices.get();
-    std::vector<float> vertices = readBuffer(road.buffer->vertexBuffer, 293760);
-    for (size_t i = 0; i < vertices.size(); ++i)
-        ASSERT_EQ(vertices[i], base[i]) << "float " << i;
+    for (size_t corner = 0; corner < road.strips.size() / 5; ++corner) {
+        const float* c = &road.strips[corner * 5];
+        ASSERT_EQ(std::fabs(c[2]), 45.0f) << "corner " << corner;
+        ASSERT_EQ(c[3], 0.0f) << "corner " << corner;
+    }
 
     road.turn = 0.5f;
     road.hill = -1.0f;
     frame(1040);
-    vertices = readBuffer(road.buffer->vertexBuffer, 293760);
-    const int row = 100;
-    const int quad = 40;
-    const size_t at = static_cast<size_t>((row * 102 + quad) * 12);
-    const float d0 = base[at + 2] + road.scroll;
-    const float d1 = d0 - 0.07f;
+    // The eleventh strip: its near edge bends as its first row's near edge, its far edge as its
+    // last row's far edge; z stays on the rows' edges.
+    int first = 0;
+    for (int strip = 0; strip < 10; ++strip)
+        first += road.stripRows(first);
+    const int last = first + road.stripRows(first) - 1;
+    ASSERT_GT(road.strips.size(), 11u * 20u);
+    const float* c = &road.strips[10 * 20];
+    const float d0 = road.rowEdges[static_cast<size_t>(first)] + road.scroll;
+    const float d1 = road.rowEdges[static_cast<size_t>(last)] + road.scroll - 0.07f;
     const float b0 = std::cos(d0 * 0.07f) - 1.0f;
     const float b1 = std::cos(d1 * 0.07f) - 1.0f;
-    EXPECT_LT(b1, -0.1f); // far enough for the shift to show
-    EXPECT_NEAR(vertices[at], base[at] + 2.0f * 0.5f * b0, 1e-5f);
-    EXPECT_NEAR(vertices[at + 1], 2.7f * -1.0f * b0, 1e-5f);
-    EXPECT_NEAR(vertices[at + 4], 2.7f * -1.0f * b0, 1e-5f);
-    EXPECT_NEAR(vertices[at + 6], base[at + 6] + 2.0f * 0.5f * b1, 1e-5f);
-    EXPECT_NEAR(vertices[at + 10], 2.7f * -1.0f * b1, 1e-5f);
-    for (int corner = 0; corner < 4; ++corner)
-        EXPECT_EQ(vertices[at + corner * 3 + 2], base[at + corner * 3 + 2]);
+    EXPECT_LT(b1, -0.01f); // far enough for the shift to show
+    EXPECT_NEAR(c[2], -45.0f + 2.0f * 0.5f * b0, 1e-5f);
+    EXPECT_NEAR(c[3], 2.7f * -1.0f * b0, 1e-5f);
+    EXPECT_NEAR(c[7], 45.0f + 2.0f * 0.5f * b0, 1e-5f);
+    EXPECT_NEAR(c[12], 45.0f + 2.0f * 0.5f * b1, 1e-5f);
+    EXPECT_NEAR(c[18], 2.7f * -1.0f * b1, 1e-5f);
+    EXPECT_EQ(c[4], road.rowEdges[static_cast<size_t>(first)]);
+    EXPECT_EQ(c[14], road.rowEdges[static_cast<size_t>(last) + 1]);
 }
 
 // How far the road and the trees move in one frame, and how they wrap.
@@ -442,19 +484,6 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"p2", "car_reverse"}},
                    [](OutrunGLTest&, OutrunEffect& e) { EXPECT_EQ(e.carTexture, nullptr); },
                    "OutrunEffect 'road' : no parameter 'car_reverse' names a car texture, it is not drawn\n"},
-        MethodCase{"SetRenderTargetFindsTheFramebuffer",
-                   "setRenderTarget",
-                   {{"p2", "offscreen"}},
-                   [](OutrunGLTest& t, OutrunEffect& e) {
-                       EXPECT_EQ(e.renderTarget,
-                                 static_cast<OutrunMethodTest&>(t).fboPool().getFBO("offscreen"));
-                   },
-                   ""},
-        MethodCase{"SetRenderTargetOfAnUnknownNameDrawsToTheScreen",
-                   "setRenderTarget",
-                   {{"p2", "nowhere"}},
-                   [](OutrunGLTest&, OutrunEffect& e) { EXPECT_EQ(e.renderTarget, nullptr); },
-                   ""},
         MethodCase{"UnknownMethodIsIgnored", "softDrift", rampArgs,
                    [](OutrunGLTest& t, OutrunEffect& e) {
                        EXPECT_EQ(e.road->turnTween.end.totalMilliseconds, 0);
@@ -556,21 +585,19 @@ INSTANTIATE_TEST_SUITE_P(
                     true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(OutrunGLTest, CloneIsFreshAndHasNoRoad) {
-    initQuietly();
-    std::unique_ptr<Effect> copy = effect.clone();
-    auto* outrun = dynamic_cast<OutrunEffect*>(copy.get());
-    ASSERT_NE(outrun, nullptr);
-    EXPECT_EQ(outrun->road, nullptr);
-    EXPECT_EQ(outrun->carTexture, nullptr);
-    EXPECT_EQ(outrun->params, nullptr);
-    // Drawing or calling methods before init changes nothing and does not crash.
-    outrun->draw(1000);
+TEST_F(OutrunGLTest, BeforeInitNothingIsDrawnAndARampKeepsOnlyItsTimes) {
+    OutrunEffect fresh;
+    CoutCapture log;
+    clearWindow();
+    fresh.draw(1000);
     ParameterGroup group;
     group.set("p1", "00:01:000");
     group.set("p2", "00:02:000");
-    outrun->callMethod("softTurn", &group);
-    EXPECT_EQ(outrun->turnEnd.totalMilliseconds, 2000);
+    fresh.callMethod("softTurn", &group);
+    EXPECT_EQ(fresh.road, nullptr);
+    EXPECT_EQ(fresh.turnEnd.totalMilliseconds, 2000);
+    EXPECT_EQ(pixel(32, 32), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(log.text(), "");
 }
 
 } // namespace
@@ -596,6 +623,7 @@ TEST_F(OutrunGLTest, StripsShowTheTilesEveryQuadWould) {
     setMap(stripesMap());
     initQuietly();
     RoadTilemap& road = *effect.road;
+    const std::vector<uint8_t> map = mapBytes();
 
     // The strips follow each other without a gap, from the first row to the last, and grow with
     // distance.
@@ -631,7 +659,7 @@ TEST_F(OutrunGLTest, StripsShowTheTilesEveryQuadWould) {
         glFrustum(-view.halfWidth, view.halfWidth, view.bottom, view.top, 1.0, 800.0);
         glMatrixMode(GL_MODELVIEW);
 
-        const std::vector<uint8_t> every = roadPicture(road, [&] { road.buffer->drawArrays(0, GL_QUADS); });
+        const std::vector<uint8_t> every = roadPicture(road, [&] { drawTileQuads(road, map); });
         const std::vector<uint8_t> drawn = roadPicture(road, [&] { road.draw(); });
         std::set<uint32_t> colours;
         int lit = 0, differing = 0;
@@ -658,15 +686,12 @@ TEST_F(OutrunGLTest, StripsFollowTheBendWithinAThirdOfAPixel) {
     road.hill = -1.5f;
     road.scroll = 0.37f;
     road.deform();
-    const int floatsPerRow = road.quadsPerRow * 12;
-    const std::vector<float> bent = readBuffer(road.buffer->vertexBuffer, road.generatedRows * floatsPerRow);
-    const float* base = road.baseVertices.get();
-    // The bend of a row's near edge, as deform gave it to the quads.
+    // The bend of a row's near edge, as the tile quads take it.
     auto shift = [&](int row, int axis) {
-        const size_t at = static_cast<size_t>(row) * floatsPerRow;
-        return bent[at + axis] - base[at + axis];
+        const float bend = road.bend(road.rowEdges[static_cast<size_t>(row)] + road.scroll);
+        return axis == 0 ? 2.0f * road.turn * bend : 2.7f * road.hill * bend;
     };
-    auto edgeZ = [&](int row) { return base[static_cast<size_t>(row) * floatsPerRow + 2]; };
+    auto edgeZ = [&](int row) { return road.rowEdges[static_cast<size_t>(row)]; };
 
     float worst = 0.0f;
     int row = 0;

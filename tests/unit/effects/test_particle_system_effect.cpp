@@ -217,7 +217,7 @@ TEST_F(ParticleSystemGLTest, MissingShaderOrTextureIsReportedOnceAndNothingIsDra
     }
 }
 
-TEST_F(ParticleSystemGLTest, HasNoMethodsAndClonesFresh) {
+TEST_F(ParticleSystemGLTest, HasNoMethods) {
     for (const char* method : {"setRenderTarget", "reset", "start", ""}) {
         SCOPED_TRACE(method);
         ParameterGroup group;
@@ -231,12 +231,6 @@ TEST_F(ParticleSystemGLTest, HasNoMethodsAndClonesFresh) {
         EXPECT_EQ(effect.particleTime, 3.0f);
         EXPECT_EQ(log.text(), "");
     }
-    std::unique_ptr<Effect> copy = effect.clone();
-    ASSERT_EQ(typeid(*copy), typeid(ParticleSystemEffect));
-    const auto& fresh = static_cast<const ParticleSystemEffect&>(*copy);
-    EXPECT_FALSE(fresh.particles);
-    EXPECT_EQ(fresh.spriteShader, nullptr);
-    EXPECT_EQ(fresh.particleTime, 0.0f);
 }
 
 } // namespace

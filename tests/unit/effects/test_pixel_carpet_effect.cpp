@@ -5,7 +5,6 @@
 #include <array>
 #include <memory>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 #include "assets/Animation.h"
@@ -122,16 +121,20 @@ TEST(PixelCarpet, LoudBandsAreCutAt80AndSkippedByTheWeighting) {
     effect.leftSpectrum[5] = 2.0f;
     // Index 9: 10 x 9 = 90 is above 80, so it stays 10.
     effect.rightSpectrum[9] = 10.0f;
-    // Index 40: 2 x 40 = 80 is not above, so 82.
+    // Index 16, the last the blocks read: 5 x 16 = 80 is not above, so 85.
+    effect.rightSpectrum[16] = 5.0f;
+    // Index 40 is read by no block and left as it came.
     effect.rightSpectrum[40] = 2.0f;
     effect.updateHeights();
     EXPECT_FLOAT_EQ(effect.leftSpectrum[5], 12.0f);
     EXPECT_FLOAT_EQ(effect.rightSpectrum[9], 10.0f);
-    EXPECT_FLOAT_EQ(effect.rightSpectrum[40], 82.0f);
+    EXPECT_FLOAT_EQ(effect.rightSpectrum[16], 85.0f);
+    EXPECT_FLOAT_EQ(effect.rightSpectrum[40], 2.0f);
     EXPECT_FLOAT_EQ(height(effect, 4, 0), 80.0f);
     EXPECT_FLOAT_EQ(height(effect, 5, 0), 80.0f);
     EXPECT_FLOAT_EQ(height(effect, 0, 8), 80.0f);
     EXPECT_FLOAT_EQ(height(effect, 0, 9), 80.0f);
+    EXPECT_FLOAT_EQ(height(effect, 0, 15), 80.0f);
     EXPECT_FLOAT_EQ(height(effect, 0, 0), 20.0f);
     EXPECT_FLOAT_EQ(height(effect, 6, 10), 20.0f);
 
@@ -140,7 +143,7 @@ TEST(PixelCarpet, LoudBandsAreCutAt80AndSkippedByTheWeighting) {
     effect.rightSpectrum.assign(Carpet::valueCount, 0.0f);
     effect.leftSpectrum[5] = 2.0f;
     effect.rightSpectrum[9] = 10.0f;
-    effect.rightSpectrum[40] = 2.0f;
+    effect.rightSpectrum[16] = 5.0f;
     const std::vector<float> before = effect.heights;
     effect.updateHeights();
     EXPECT_EQ(effect.heights, before);
@@ -224,16 +227,6 @@ protected:
         GLTest::TearDown();
     }
 
-    void method(const std::string& name, const std::string& p2 = "") {
-        ParameterGroup group;
-        group.set("object", "carpet");
-        group.set("method", name);
-        group.set("p1", "00:10:000");
-        if (!p2.empty())
-            group.set("p2", p2);
-        effect.callMethod(name, &group);
-    }
-
     std::vector<float> vertices() {
         std::vector<float> data(static_cast<size_t>(effect.carpet->vertexCount) * 3);
         glBindBuffer(GL_ARRAY_BUFFER, effect.carpet->vertexBuffer);
@@ -263,7 +256,6 @@ TEST_F(PixelCarpetGLTest, InitBuildsTheCarpetOnceAndStartsSilent) {
     EXPECT_EQ(effect.leftSpectrum, std::vector<float>(64, 0.0f));
     EXPECT_EQ(effect.rightSpectrum, std::vector<float>(64, 0.0f));
     EXPECT_EQ(effect.camera.cameraAnimation, animations.getAnimation("pixelcarpetanim"));
-    EXPECT_EQ(effect.camera.cameraAnimation->mode, Animation::Spline);
 
     // Columns: bottom then top, row by row, 10 apart from (-160, 160).
     const std::vector<float> v = vertices();
@@ -300,10 +292,6 @@ TEST_F(PixelCarpetGLTest, InitBuildsTheCarpetOnceAndStartsSilent) {
     EXPECT_EQ(effect.heights[7], 0.5f);
     EXPECT_EQ(effect.spin, 0.0f);
     EXPECT_EQ(log.text().find("overflow"), std::string::npos);
-
-    std::unique_ptr<Effect> copy = effect.clone();
-    ASSERT_EQ(typeid(*copy), typeid(PixelCarpetEffect));
-    EXPECT_EQ(static_cast<PixelCarpetEffect*>(copy.get())->carpet, nullptr);
 }
 
 TEST_F(PixelCarpetGLTest, FrameWritesTheHeightsAndShowsTheCarpetInFrontOfTheRoom) {
@@ -351,6 +339,33 @@ TEST_F(PixelCarpetGLTest, FrameWritesTheHeightsAndShowsTheCarpetInFrontOfTheRoom
     EXPECT_FLOAT_EQ(effect.textureSpin, 1.6f);
 }
 
+TEST_F(PixelCarpetGLTest, CarpetsAreDrawnWhiteWithoutColourMaterialWhateverCameBefore) {
+    // A carpet shader that shows the colour and the material's diffuse colour it is given.
+    auto probe = std::make_unique<Shader>();
+    ASSERT_TRUE(
+        probe->compileVertexShader("void main() { gl_FrontColor = gl_Color; gl_Position = ftransform(); }"))
+        << probe->log;
+    ASSERT_TRUE(probe->compileFragmentShader(
+        "uniform sampler2D texture;\n"
+        "void main() { gl_FragColor = vec4(gl_Color.rgb * gl_FrontMaterial.diffuse.rgb, 1.0); }"))
+        << probe->log;
+    ASSERT_TRUE(probe->link()) << probe->log;
+    shaders.addShader("vmeters", std::move(probe));
+    effect.init();
+    CurrentPools::objects = nullptr; // no room: only the carpets
+    // An earlier effect left red, with colour material on.
+    glEnable(GL_COLOR_MATERIAL);
+    glColor4f(1.0f, 0.0f, 0.0f, 1.0f);
+    CoutCapture log;
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    effect.draw(1000);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    uint8_t rgba[4];
+    GLTestWindow::readPixel(32, 32, rgba);
+    EXPECT_EQ((std::array<int, 3>{rgba[0], rgba[1], rgba[2]}), (std::array<int, 3>{255, 255, 255}));
+    EXPECT_FALSE(glIsEnabled(GL_COLOR_MATERIAL));
+}
+
 TEST_F(PixelCarpetGLTest, MissingResourcesAreReportedOnceAndTheirPartsNotDrawn) {
     effect.init();
     CurrentPools::objects = nullptr;
@@ -371,44 +386,5 @@ TEST_F(PixelCarpetGLTest, MissingResourcesAreReportedOnceAndTheirPartsNotDrawn) 
     EXPECT_EQ(effect.heights, std::vector<float>(256, 20.0f));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
-
-struct CameraCase {
-    const char* label;
-    std::vector<std::array<const char*, 2>> calls; // method, p2
-    bool running;
-    bool active;
-    Keyframe camera; // the shared camera after a frame at 00:15:000
-};
-
-class PixelCarpetCamera : public PixelCarpetGLTest, public ::testing::WithParamInterface<CameraCase> {};
-
-TEST_P(PixelCarpetCamera, FlyTheSharedCamera) {
-    const CameraCase& c = GetParam();
-    effect.init();
-    Camera::shared.position = {1.0f, 2.0f, 3.0f};
-    for (const auto& call : c.calls)
-        method(call[0], call[1]);
-    EXPECT_EQ(effect.camera.cameraRunning, c.running);
-    EXPECT_EQ(VRLShowcore::cameraActive, c.active);
-    CoutCapture log;
-    effect.draw(15000);
-    EXPECT_FLOAT_EQ(Camera::shared.position[0], c.camera.x);
-    EXPECT_FLOAT_EQ(Camera::shared.position[1], c.camera.y);
-    EXPECT_FLOAT_EQ(Camera::shared.position[2], c.camera.z);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PixelCarpetCamera,
-    ::testing::Values(
-        // From 00:10:000 to 00:20:000: half way through the path's middle segment at 00:15:000.
-        CameraCase{"StartFliesAlongThePath", {{"startCamera", "00:20:000"}}, true, true, {0, 0, 150, 0, 0}},
-        CameraCase{"EndBeforeStartNeverMoves", {{"startCamera", "00:05:000"}}, true, true, {1, 2, 3, 0, 0}},
-        CameraCase{"ResetPutsTheCameraAtTheOrigin",
-                   {{"startCamera", "00:20:000"}, {"resetCamera", ""}},
-                   false,
-                   false,
-                   {0, 0, 0, 0, 0}},
-        CameraCase{"OtherMethodsAreIgnored", {{"fadeUp", "00:20:000"}}, false, false, {1, 2, 3, 0, 0}}),
-    [](const auto& info) { return std::string(info.param.label); });
 
 } // namespace

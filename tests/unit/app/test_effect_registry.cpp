@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <typeinfo>
@@ -55,6 +56,10 @@ struct ClassCase {
     // Expectations on an object in the constructor state: the clone of the configured one.
     std::function<void(const Effect&)> fresh;
 };
+
+void PrintTo(const ClassCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 template <typename T> const T& as(const Effect& effect) {
     return dynamic_cast<const T&>(effect);
@@ -150,7 +155,8 @@ const std::vector<ClassCase> classes = {
     {"OutrunEffect",
      Target::Quiet,
      nullptr,
-     {{"softTurn", {"00:01:000", "00:02:000", "0", "1"}}, {"softSpeed", {"00:01:000", "00:02:000", "0", "1"}}},
+     {{"softTurn", {"00:01:000", "00:02:000", "0", "1"}},
+      {"softSpeed", {"00:01:000", "00:02:000", "0", "1"}}},
      [](const Effect& e) {
          const auto& o = as<OutrunEffect>(e);
          EXPECT_EQ(o.road, nullptr);

@@ -52,7 +52,8 @@ protected:
             group.set("method", method);
             for (size_t i = 0; i < args.size(); ++i)
                 group.set("p" + std::to_string(i + 1), args[i]);
-            const bool known = method == "startCamera" || method == "resetCamera" || method == "setCameraAnim";
+            const bool known =
+                method == "startCamera" || method == "resetCamera" || method == "setCameraAnim";
             EXPECT_EQ(flight.callMethod(method, &group), known) << method;
         }
     }
@@ -128,44 +129,44 @@ TEST_P(CameraFlightMethods, SetTheFlightAndTheSharedCamera) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CameraFlightMethods,
-    ::testing::Values(MethodCase{"StartCameraTakesBothTimes",
-                                 {{"startCamera", {"00:01:000", "00:05:500"}}},
-                                 true,
-                                 true,
-                                 "flight",
-                                 1000,
-                                 5500},
-                      MethodCase{"ResetCameraStopsAndCentres",
-                                 {{"startCamera", {"00:01:000", "00:05:000"}}, {"resetCamera", {"00:02:000"}}},
-                                 false,
-                                 false,
-                                 "flight",
-                                 1000,
-                                 5000},
-                      MethodCase{"SetCameraAnimSwapsThePathWithoutStartingIt",
-                                 {{"setCameraAnim", {"00:01:000", "other"}}},
-                                 false,
-                                 false,
-                                 "other",
-                                 0,
-                                 0},
-                      MethodCase{"SetCameraAnimDuringAFlightNeedsANewStart",
-                                 {{"startCamera", {"00:01:000", "00:05:000"}},
-                                  {"setCameraAnim", {"00:02:000", "other"}}},
-                                 true,
-                                 true,
-                                 "other",
-                                 0,
-                                 0},
-                      MethodCase{"OtherMethodsAreNotItsOwn", {{"fade", {"00:01:000", "00:05:000"}}}, false, false,
-                                 "flight", 0, 0},
-                      MethodCase{"MethodNamesAreCaseSensitive",
-                                 {{"startcamera", {"00:01:000", "00:05:000"}}},
-                                 false,
-                                 false,
-                                 "flight",
-                                 0,
-                                 0}),
+    ::testing::Values(
+        MethodCase{"StartCameraTakesBothTimes",
+                   {{"startCamera", {"00:01:000", "00:05:500"}}},
+                   true,
+                   true,
+                   "flight",
+                   1000,
+                   5500},
+        MethodCase{"ResetCameraStopsAndCentres",
+                   {{"startCamera", {"00:01:000", "00:05:000"}}, {"resetCamera", {"00:02:000"}}},
+                   false,
+                   false,
+                   "flight",
+                   1000,
+                   5000},
+        MethodCase{"SetCameraAnimSwapsThePathWithoutStartingIt",
+                   {{"setCameraAnim", {"00:01:000", "other"}}},
+                   false,
+                   false,
+                   "other",
+                   0,
+                   0},
+        MethodCase{"SetCameraAnimDuringAFlightNeedsANewStart",
+                   {{"startCamera", {"00:01:000", "00:05:000"}}, {"setCameraAnim", {"00:02:000", "other"}}},
+                   true,
+                   true,
+                   "other",
+                   0,
+                   0},
+        MethodCase{
+            "OtherMethodsAreNotItsOwn", {{"fade", {"00:01:000", "00:05:000"}}}, false, false, "flight", 0, 0},
+        MethodCase{"MethodNamesAreCaseSensitive",
+                   {{"startcamera", {"00:01:000", "00:05:000"}}},
+                   false,
+                   false,
+                   "flight",
+                   0,
+                   0}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(CameraFlightTest, TheCameraFollowsThePathOnlyInsideTheFlight) {

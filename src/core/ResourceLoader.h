@@ -45,7 +45,7 @@ public:
     void dumpResources();
     // A reload keeps the window open, and with it the extension table.
     void deletePools(bool keepExtensions = false);
-    // A new, empty action pool and no timeline, without a line in the log: nothing may then keep a
+    // A new, empty action pool and no timeline, without deletePools' lines: nothing may then keep a
     // pointer into the effect instances that a rebuild replaces.
     void clearPlayback();
 

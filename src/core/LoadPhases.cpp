@@ -431,14 +431,14 @@ bool loadFileBlock(const FileBlockPhase& phase, bool poolExists, std::string& me
 } // namespace
 
 bool loadBinaryPhase(std::string& message) {
-    return loadFileBlock({"binary", "[Loading Binary Data]", "No binary data", "No binary pool to load into", false,
-                          loadBinaryEntry},
+    return loadFileBlock({"binary", "[Loading Binary Data]", "No binary data", "No binary pool to load into",
+                          false, loadBinaryEntry},
                          CurrentPools::binaries != nullptr, message);
 }
 
 bool loadObjectPhase(std::string& message) {
-    return loadFileBlock({"objects", "[Loading 3D Objects]", "No objects", "No object pool to load into", true,
-                          loadObjectEntry},
+    return loadFileBlock({"objects", "[Loading 3D Objects]", "No objects", "No object pool to load into",
+                          true, loadObjectEntry},
                          CurrentPools::objects != nullptr, message);
 }
 

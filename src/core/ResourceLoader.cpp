@@ -27,8 +27,8 @@
 #include "script/ParameterGroup.h"
 
 ResourceLoader::ResourceLoader(const std::string& path, EffectRegistration registerEffects)
-    : parameters(DemoState::shared.parameters), effects(DemoState::shared.effects), data(DemoState::shared.data),
-      timeline(DemoState::shared.timeline), action(DemoState::shared.action),
+    : parameters(DemoState::shared.parameters), effects(DemoState::shared.effects),
+      data(DemoState::shared.data), timeline(DemoState::shared.timeline), action(DemoState::shared.action),
       glExtensions(DemoState::shared.glExtensions), scriptPath(path), registerEffects(registerEffects) {}
 
 ResourceLoader::~ResourceLoader() {
@@ -361,7 +361,7 @@ void ResourceLoader::deletePools(bool keepExtensions) {
         CurrentPools::reset();
     }
     timeline.remove("timeline");
-    DemoState::shared.startOffset = 0; // it went with the timeline
+    DemoState::shared.startOffset = 0; // without a timeline the clock has no start position
     action.remove("action");
     if (!keepExtensions)
         glExtensions.remove("glExtensions");

@@ -36,7 +36,8 @@ std::string& lastError() {
     return lastErrorText;
 }
 
-bool setupScreen(ScreenSettings& s, std::string& message, std::unique_ptr<std::set<std::string>>& extensions) {
+bool setupScreen(ScreenSettings& s, std::string& message,
+                 std::unique_ptr<std::set<std::string>>& extensions) {
     ParameterGroupSet* parameters = DemoState::shared.parameters;
     ParameterGroup* screen = parameters ? parameters->get("screen") : nullptr;
     if (screen) {

@@ -20,7 +20,7 @@ public:
     bool hasCheckpoint(uint32_t time) const { return checkpoints.count(time) != 0; }
     void addCheckpoint(uint32_t time, std::unique_ptr<Timestamp> stamp);
 
-    // Ready to play from the first event; the loader sets the clock's start position apart.
+    // Ready to fire from the first event on. The start position is the clock's (DemoState).
     void init();
     // Fires what fell due, at the demo clock's time of the current frame.
     void update();

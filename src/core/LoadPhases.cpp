@@ -125,6 +125,13 @@ const ResourceBlock* findResourceBlock(const std::string& block) {
     return nullptr;
 }
 
+std::string blockDirectory(const std::string& block) {
+    const ParameterGroupSet* system = DemoState::shared.parameters;
+    const ParameterGroup* paths = system ? system->get("paths") : nullptr;
+    const ResourceBlock* entry = findResourceBlock(block);
+    return paths && entry && entry->pathsKey ? paths->get(entry->pathsKey) : std::string();
+}
+
 std::string missingFileText(const std::string& block, const std::string& directory, const std::string& file) {
     const ResourceBlock* entry = findResourceBlock(block);
     return entry && entry->missingText ? entry->missingText(directory, file)
@@ -142,12 +149,11 @@ bool checkResourceFiles(std::string& message) {
     const ParameterGroupSet* system = DemoState::shared.parameters;
     if (!system)
         return true;
-    const ParameterGroup* paths = system->get("paths");
     for (const ResourceBlock& entry : resourceBlocks) {
         const ParameterGroup* block = entry.filesOf ? system->get(entry.block) : nullptr;
         if (!block)
             continue;
-        const std::string directory = paths ? paths->get(entry.pathsKey) : std::string();
+        const std::string directory = blockDirectory(entry.block);
         for (int i = 0; i < block->size(); ++i)
             for (const std::string& file : entry.filesOf(block->valueAt(i))) {
                 const std::string failure = entry.checkFile(directory, file);
@@ -168,8 +174,7 @@ bool loadShaderPhase(std::string& message) {
         std::cout << "No shaders to load" << std::endl;
         return true;
     }
-    const ParameterGroup* paths = system->get("paths");
-    const std::string directory = paths ? paths->get("shaders") : std::string();
+    const std::string directory = blockDirectory("shaders");
     std::cout << "Shader path = " << directory << std::endl;
 
     for (int i = 0; i < block->size(); ++i) {
@@ -286,15 +291,14 @@ bool createFramebufferPhase(std::string& message) {
 }
 
 bool loadGraphicsPhase(std::string& message) {
-    const ParameterGroupSet* system = DemoState::shared.parameters;
-    const ParameterGroup* paths = system ? system->get("paths") : nullptr;
-    const std::string directory = paths ? paths->get("gfx") : std::string();
     std::cout << "[Loading Graphics]" << std::endl;
+    const ParameterGroupSet* system = DemoState::shared.parameters;
     const ParameterGroup* block = system ? system->get("graphics") : nullptr;
     if (!block) {
         std::cout << "No image data" << std::endl;
         return true;
     }
+    const std::string directory = blockDirectory("graphics");
     DataTexturePool* pool = CurrentPools::textures;
 
     for (int i = 0; i < block->size(); ++i) {
@@ -347,91 +351,99 @@ bool loadGraphicsPhase(std::string& message) {
     return true;
 }
 
-bool loadBinaryPhase(std::string& message) {
-    std::cout << "[Loading Binary Data]" << std::endl;
-    const ParameterGroupSet* system = DemoState::shared.parameters;
-    if (system == nullptr || !system->has("binary")) {
-        std::cout << "No binary data" << std::endl;
-        return true;
-    }
-    if (CurrentPools::binaries == nullptr) {
-        message = "No binary pool to load into";
+namespace {
+
+// Each logs, loads and adds one entry of its block; false with the failure text set.
+bool loadBinaryEntry(const std::string& name, const std::string& directory, const std::string& value,
+                     std::string& failure) {
+    const std::string file = directory + value;
+    std::cout << "Loading binary : '" << file << "'" << std::endl;
+    std::unique_ptr<Binary> blob = loadBinary(file);
+    if (!blob) {
+        failure = missingFileText("binary", directory, value) + reasonLine(fileTypeProblem(file));
         return false;
     }
-    const ParameterGroup* paths = system->get("paths");
-    const std::string directory = paths ? paths->get("misc") : std::string();
-    const ParameterGroup& block = *system->get("binary");
+    CurrentPools::binaries->addBinary(name, std::move(blob));
+    return true;
+}
+
+bool loadObjectEntry(const std::string& name, const std::string& directory, const std::string& value,
+                     std::string& failure) {
+    const std::string file = directory + value;
+    std::cout << "Loading : '" << file << "'" << std::endl;
+    ObjectLoader loader(file);
+    std::unique_ptr<Object3D> object = loader.load();
+    if (!object) {
+        failure = loader.message;
+        return false;
+    }
+    CurrentPools::objects->addObject(name, std::move(object));
+    return true;
+}
+
+bool loadAnimationEntry(const std::string& name, const std::string& directory, const std::string& value,
+                        std::string& failure) {
+    const std::string file = directory + value;
+    AnimationLoader loader(file);
+    std::unique_ptr<Animation> animation = loader.load();
+    if (!animation) {
+        failure = loader.message;
+        return false;
+    }
+    CurrentPools::animations->addAnimation(name, std::move(animation));
+    std::cout << "Loaded '" << file << "' using alias " << name << std::endl;
+    return true;
+}
+
+// The course the binary, object and animation phases share.
+struct FileBlockPhase {
+    const char* block;
+    const char* heading;
+    const char* none;   // the line when the script has no such block
+    const char* noPool; // the failure when there is no pool to load into
+    bool stepsBar;      // one loading-bar step per entry
+    bool (*loadEntry)(const std::string& name, const std::string& directory, const std::string& value,
+                      std::string& failure);
+};
+
+bool loadFileBlock(const FileBlockPhase& phase, bool poolExists, std::string& message) {
+    std::cout << phase.heading << std::endl;
+    const ParameterGroupSet* system = DemoState::shared.parameters;
+    if (system == nullptr || !system->has(phase.block)) {
+        std::cout << phase.none << std::endl;
+        return true;
+    }
+    if (!poolExists) {
+        message = phase.noPool;
+        return false;
+    }
+    const std::string directory = blockDirectory(phase.block);
+    const ParameterGroup& block = *system->get(phase.block);
     for (int i = 0; i < block.size(); ++i) {
-        const std::string name = block.keyAt(i);
-        const std::string file = directory + block.valueAt(i);
-        std::cout << "Loading binary : '" << file << "'" << std::endl;
-        std::unique_ptr<Binary> blob = loadBinary(file);
-        if (!blob) {
-            message =
-                missingFileText("binary", directory, block.valueAt(i)) + reasonLine(fileTypeProblem(file));
+        if (!phase.loadEntry(block.keyAt(i), directory, block.valueAt(i), message))
             return false;
-        }
-        CurrentPools::binaries->addBinary(name, std::move(blob));
+        if (phase.stepsBar)
+            progressStep();
     }
     return true;
+}
+
+} // namespace
+
+bool loadBinaryPhase(std::string& message) {
+    return loadFileBlock({"binary", "[Loading Binary Data]", "No binary data", "No binary pool to load into",
+                          false, loadBinaryEntry},
+                         CurrentPools::binaries != nullptr, message);
 }
 
 bool loadObjectPhase(std::string& message) {
-    std::cout << "[Loading 3D Objects]" << std::endl;
-    const ParameterGroupSet* system = DemoState::shared.parameters;
-    if (system == nullptr || !system->has("objects")) {
-        std::cout << "No objects" << std::endl;
-        return true;
-    }
-    if (CurrentPools::objects == nullptr) {
-        message = "No object pool to load into";
-        return false;
-    }
-    const ParameterGroup* paths = system->get("paths");
-    const std::string directory = paths ? paths->get("object") : std::string();
-    const ParameterGroup& block = *system->get("objects");
-    for (int i = 0; i < block.size(); ++i) {
-        const std::string name = block.keyAt(i);
-        const std::string file = directory + block.valueAt(i);
-        std::cout << "Loading : '" << file << "'" << std::endl;
-        ObjectLoader loader(file);
-        std::unique_ptr<Object3D> object = loader.load();
-        if (!object) {
-            message = loader.message;
-            return false;
-        }
-        CurrentPools::objects->addObject(name, std::move(object));
-        progressStep();
-    }
-    return true;
+    return loadFileBlock({"objects", "[Loading 3D Objects]", "No objects", "No object pool to load into",
+                          true, loadObjectEntry},
+                         CurrentPools::objects != nullptr, message);
 }
 
 bool loadAnimationPhase(std::string& message) {
-    std::cout << "[Loading Animation Data]" << std::endl;
-    const ParameterGroupSet* system = DemoState::shared.parameters;
-    if (system == nullptr || !system->has("animation")) {
-        std::cout << "No animation data" << std::endl;
-        return true;
-    }
-    if (CurrentPools::animations == nullptr) {
-        message = "No animation pool to load into";
-        return false;
-    }
-    const ParameterGroup* paths = system->get("paths");
-    const std::string directory = paths ? paths->get("misc") : std::string();
-    const ParameterGroup& block = *system->get("animation");
-    for (int i = 0; i < block.size(); ++i) {
-        const std::string name = block.keyAt(i);
-        const std::string file = directory + block.valueAt(i);
-        AnimationLoader loader(file);
-        std::unique_ptr<Animation> animation = loader.load();
-        if (!animation) {
-            message = loader.message;
-            return false;
-        }
-        CurrentPools::animations->addAnimation(name, std::move(animation));
-        std::cout << "Loaded '" << file << "' using alias " << name << std::endl;
-        progressStep();
-    }
-    return true;
+    return loadFileBlock({"animation", "[Loading Animation Data]", "No animation data",
+                          "No animation pool to load into", true, loadAnimationEntry},
+                         CurrentPools::animations != nullptr, message);
 }

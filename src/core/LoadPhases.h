@@ -31,6 +31,10 @@ bool loadAnimationPhase(std::string& message);
 // In loading order: shaders, framebuffers, graphics, binary, objects, animation.
 extern const ResourceBlock resourceBlocks[6];
 
+// The table's entry of a block, or null.
+const ResourceBlock* findResourceBlock(const std::string& block);
+// The folder a block's files are read from: the "paths" entry the table names ("" without one).
+std::string blockDirectory(const std::string& block);
 // The failure text of a file of a block.
 std::string missingFileText(const std::string& block, const std::string& directory, const std::string& file);
 // Runs the phases in order, stopping at the first failure.

@@ -1,45 +1,19 @@
 #pragma once
 // Rehearsal mode: pause, seek, jump between checkpoints and reload the show while it plays.
 // The demo system calls it at fixed points of each frame; everything else stays as in a plain run.
+// The jobs live apart: the keys (RehearsalKeys), the held picture (StillPicture), the rebuild of the
+// show (ShowRebuild), the watch on the files (FileWatch) and the window title (RehearsalTitle);
+// this class holds the mode's state and runs them at their points of the frame.
 #include <cstdint>
-#include <filesystem>
-#include <map>
 #include <string>
-#include <vector>
+
+#include "core/FileWatch.h"
+#include "core/RehearsalKeys.h"
+#include "core/RehearsalTitle.h"
+#include "core/ShowRebuild.h"
+#include "core/StillPicture.h"
 
 class ResourceLoader;
-
-// A texture that holds the last picture while paused; released with its owner.
-class StillPicture {
-public:
-    StillPicture() = default;
-    ~StillPicture();
-    StillPicture(const StillPicture&) = delete;
-    StillPicture& operator=(const StillPicture&) = delete;
-
-    // Copies the whole back buffer of a w x h window.
-    void grab(int w, int h);
-    // Draws it over the whole window, leaving the GL state as it found it.
-    void draw() const;
-    bool empty() const { return texture == 0; }
-
-private:
-    unsigned int texture = 0;
-    int width = 0;
-    int height = 0;
-};
-
-// The keys of the mode, independent of SDL's numbering so the logic can be tested alone.
-enum class RehearsalKey { Pause, Back, Forward, PreviousCheckpoint, NextCheckpoint, Start, Reload };
-
-// Where a key sends the demo time: the target of a jump, or none (-1) when the key does not jump.
-// `bar` is the step with Shift; `checkpoints` are ascending.
-int64_t jumpTarget(RehearsalKey key, bool shift, uint32_t now, uint32_t bar,
-                   const std::vector<uint32_t>& checkpoints);
-// The checkpoint closest to `time` (the earlier one on a tie), or -1 when there is none.
-int64_t nearestCheckpoint(uint32_t time, const std::vector<uint32_t>& checkpoints);
-// One bar in ms for a "bpm" text of the "sound" block (4 beats); 1000 ms when it gives none.
-uint32_t barLength(const std::string& bpm);
 
 class Rehearsal {
 public:
@@ -61,20 +35,21 @@ public:
     void endFrame();
 
 private:
+    // The demo time the show stands at: the held one while paused.
+    uint32_t showTime() const;
+    void resume();
     void jumpTo(uint32_t time);
     void reload(const std::string& cause);
-    // Rebuilds the effect instances and the timeline and replays the events up to `time`.
+    // Rebuilds the show at `time` and holds the new picture when paused.
     bool restartAt(uint32_t time);
-    // The show's state at `time` on the clock: offset, music and title.
+    // Makes the clock read `time` in this frame.
     void holdClockAt(uint32_t time);
-    std::string scanFiles();
     void updateTitle(bool force);
-    std::string describe(uint32_t time) const;
     std::string musicPositionText() const;
-    std::vector<uint32_t> checkpoints() const;
 
-    ResourceLoader& loader;
-    std::string scriptPath;
+    ShowRebuild rebuild;
+    FileWatch files;
+    RehearsalTitle title;
     StillPicture still;
     bool paused = false;
     bool pausePending = false;
@@ -83,8 +58,4 @@ private:
     uint32_t heldTime = 0;
     int64_t pendingJump = -1;
     bool reloadPending = false;
-    std::map<std::filesystem::path, std::filesystem::file_time_type> watched;
-    uint32_t lastScanTicks = 0;
-    uint32_t lastTitleTicks = 0;
-    std::string title;
 };

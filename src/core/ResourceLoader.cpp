@@ -27,9 +27,22 @@
 #include "script/ParameterGroup.h"
 
 ResourceLoader::ResourceLoader(const std::string& path, EffectRegistration registerEffects)
-    : scriptPath(path), registerEffects(registerEffects) {}
+    : parameters(DemoState::shared.parameters), effects(DemoState::shared.effects),
+      data(DemoState::shared.data), timeline(DemoState::shared.timeline), action(DemoState::shared.action),
+      glExtensions(DemoState::shared.glExtensions), scriptPath(path), registerEffects(registerEffects) {}
 
-ResourceLoader::~ResourceLoader() = default;
+ResourceLoader::~ResourceLoader() {
+    // What deletePools did not delete goes in its order, without its lines.
+    parameters.release();
+    effects.release();
+    if (data.get()) {
+        data.release();
+        CurrentPools::reset();
+    }
+    timeline.release();
+    action.release();
+    glExtensions.release();
+}
 
 std::vector<std::string> ResourceLoader::templateNames() {
     std::vector<std::string> names;
@@ -41,7 +54,7 @@ std::vector<std::string> ResourceLoader::templateNames() {
 
 bool ResourceLoader::createPools() {
     std::cout << "[Creating DataPools]" << std::endl;
-    DemoState::shared.data = new DataPoolRegistry();
+    DataPoolRegistry& registry = *data.set(std::make_unique<DataPoolRegistry>());
 
     auto objects = std::make_unique<DataObjectPool>();
     auto textures = std::make_unique<DataTexturePool>();
@@ -63,14 +76,13 @@ bool ResourceLoader::createPools() {
     CurrentPools::fbos = fbos.get();
 
     std::cout << "[Creating Pool objects]" << std::endl;
-    DataPoolRegistry& registry = *DemoState::shared.data;
     registry.addPool("objectPool", std::move(objects));
     registry.addPool("texturePool", std::move(textures));
     registry.addPool("animationPool", std::move(animations));
     registry.addPool("effectTemplatePool", std::move(templates));
     registry.addPool("effectPool", std::move(instances));
     registry.addPool("binaryPool", std::move(binaries));
-    DemoState::shared.action = new ActionPool();
+    action.set(std::make_unique<ActionPool>());
     registry.addPool("eventPool", std::move(events));
     registry.addPool("shaderPool", std::move(shaders));
     registry.addPool("fboPool", std::move(fbos));
@@ -97,13 +109,13 @@ bool ResourceLoader::parseScript() {
         ok = false;
         return false;
     }
-    DemoState::shared.parameters = parser->takeGroupSet("system_parameters").release();
-    DemoState::shared.effects = parser->takeGroupSet("effect_parameters").release();
+    ParameterGroupSet& systemSet = *parameters.set(parser->takeGroupSet("system_parameters"));
+    effects.set(parser->takeGroupSet("effect_parameters"));
     if (!systemOverrides.empty()) {
-        ParameterGroup* system = DemoState::shared.parameters->get("system");
+        ParameterGroup* system = systemSet.get("system");
         if (!system) {
-            DemoState::shared.parameters->insert("system", std::make_unique<ParameterGroup>());
-            system = DemoState::shared.parameters->get("system");
+            systemSet.insert("system", std::make_unique<ParameterGroup>());
+            system = systemSet.get("system");
         }
         for (const auto& [name, value] : systemOverrides)
             system->set(name, value);
@@ -111,7 +123,7 @@ bool ResourceLoader::parseScript() {
 
     warnUnreadSettings();
 
-    const ParameterGroupSet& system = *DemoState::shared.parameters;
+    const ParameterGroupSet& system = systemSet;
     int steps = 1;
     if (system.has("objects"))
         steps = system.get("objects")->size() + 1;
@@ -157,7 +169,11 @@ void ResourceLoader::warnUnreadSettings() const {
 }
 
 bool ResourceLoader::setupScreen(ScreenSettings& settings) {
-    if (!Screen::setupScreen(settings, message)) {
+    std::unique_ptr<std::set<std::string>> extensions;
+    const bool opened = Screen::setupScreen(settings, message, extensions);
+    if (extensions)
+        glExtensions.set(std::move(extensions));
+    if (!opened) {
         ok = false;
         return false;
     }
@@ -182,12 +198,12 @@ bool ResourceLoader::setupSound() {
 
 bool ResourceLoader::createEffectObjects() {
     std::cout << "[Create effect objects]" << std::endl;
-    ParameterGroupSet* effects = DemoState::shared.effects;
+    ParameterGroupSet* blocks = DemoState::shared.effects;
     DataEffectPool* templates = CurrentPools::effectTemplates;
     DataEffectPool* instances = CurrentPools::effects;
-    for (int i = 0; effects && i < effects->size(); ++i) {
-        std::string name = effects->keyAt(i);
-        ParameterGroup* group = effects->get(name);
+    for (int i = 0; blocks && i < blocks->size(); ++i) {
+        std::string name = blocks->keyAt(i);
+        ParameterGroup* group = blocks->get(name);
         std::string className = group->get("class");
         std::cout << "Creating instance of " << className << std::endl;
         Effect* effectTemplate = templates->contains(className) ? templates->getEffect(className) : nullptr;
@@ -204,15 +220,12 @@ bool ResourceLoader::createEffectObjects() {
 
 bool ResourceLoader::parseTimeline() {
     std::cout << "[Parsing timeline]" << std::endl;
-    std::unique_ptr<Timeline> timeline =
-        parser ? TimelineParser(*parser, CurrentPools::events).parse() : nullptr;
+    setTimeline(parser ? TimelineParser(*parser, CurrentPools::events).parse() : nullptr);
     if (!parser || !parser->ok) {
-        DemoState::shared.timeline = timeline.release();
         if (parser)
             message = parser->errorText;
         return false;
     }
-    DemoState::shared.timeline = timeline.release();
     std::cout << "[Parsing timeline - DONE]" << std::endl;
     DemoState::shared.timeline->init();
     std::cout << "[Timeline init]" << std::endl;
@@ -236,11 +249,11 @@ bool ResourceLoader::startDemo() {
     if (musicPlays) {
         bool played;
         if (start.totalMilliseconds > 0) {
-            Timeline* timeline = DemoState::shared.timeline;
-            timeline->startOffset = static_cast<uint32_t>(start.totalMilliseconds);
-            timeline->nextEvent = 0;
-            timeline->lastTime = 0;
-            timeline->update();
+            DemoState::shared.startOffset = static_cast<uint32_t>(start.totalMilliseconds);
+            Timeline* replay = DemoState::shared.timeline;
+            replay->nextEvent = 0;
+            replay->lastTime = 0;
+            replay->update();
             played = Music::playMusicFrom(static_cast<uint32_t>(start.totalMilliseconds));
         } else {
             played = Music::playMusic();
@@ -336,40 +349,31 @@ void ResourceLoader::dumpResources() {
     std::cout << "################################################################" << std::endl;
 }
 
-void ResourceLoader::deletePools() {
+void ResourceLoader::deletePools(bool keepExtensions) {
     parser.reset();
     delete ProgressBar::active;
     ProgressBar::active = nullptr;
     std::cout << "[Deleting Pools]" << std::endl;
-    if (DemoState::shared.parameters) {
-        std::cout << "delete VRLShowcore::parameters" << std::endl;
-        delete DemoState::shared.parameters;
-        DemoState::shared.parameters = nullptr;
-    }
-    if (DemoState::shared.effects) {
-        std::cout << "delete VRLShowcore::effects" << std::endl;
-        delete DemoState::shared.effects;
-        DemoState::shared.effects = nullptr;
-    }
-    if (DemoState::shared.data) {
-        std::cout << "delete VRLShowcore::data" << std::endl;
-        delete DemoState::shared.data;
-        DemoState::shared.data = nullptr;
+    parameters.remove("parameters");
+    effects.remove("effects");
+    if (data.get()) {
+        data.remove("data");
         CurrentPools::reset();
     }
-    if (DemoState::shared.timeline) {
-        std::cout << "delete VRLShowcore::timeline" << std::endl;
-        delete DemoState::shared.timeline;
-        DemoState::shared.timeline = nullptr;
-    }
-    if (DemoState::shared.action) {
-        std::cout << "delete VRLShowcore::action" << std::endl;
-        delete DemoState::shared.action;
-        DemoState::shared.action = nullptr;
-    }
-    if (DemoState::shared.glExtensions) {
-        std::cout << "delete VRLShowcore::glExtensions" << std::endl;
-        delete DemoState::shared.glExtensions;
-        DemoState::shared.glExtensions = nullptr;
-    }
+    timeline.remove("timeline");
+    DemoState::shared.startOffset = 0; // without a timeline the clock has no start position
+    action.remove("action");
+    if (!keepExtensions)
+        glExtensions.remove("glExtensions");
+}
+
+void ResourceLoader::clearPlayback() {
+    action.set(std::make_unique<ActionPool>());
+    timeline.release();
+    DemoState::shared.startOffset = 0;
+}
+
+void ResourceLoader::setTimeline(std::unique_ptr<Timeline> parsed) {
+    timeline.set(std::move(parsed));
+    DemoState::shared.startOffset = 0;
 }

@@ -3,13 +3,19 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "core/ProgramObject.h"
 #include "core/ScreenSettings.h"
 
-class DemoScriptParser;
+class ActionPool;
 class DataEffectPool;
+class DataPoolRegistry;
+class DemoScriptParser;
+class ParameterGroupSet;
+class Timeline;
 
 // Adds the effect classes to the template pool by class name (the application's registry).
 using EffectRegistration = void (*)(DataEffectPool& templates);
@@ -37,7 +43,11 @@ public:
     // Values that replace the "system" block's entries once the script is parsed (--start, --stop).
     void setSystemOverride(const std::string& name, const std::string& value);
     void dumpResources();
-    void deletePools();
+    // A reload keeps the window open, and with it the extension table.
+    void deletePools(bool keepExtensions = false);
+    // A new, empty action pool and no timeline, without deletePools' lines: nothing may then keep a
+    // pointer into the effect instances that a rebuild replaces.
+    void clearPlayback();
 
     std::string getMessage() const { return message; }
     // Warns about settings nothing reads: blocks no loader knows (with the nearest known name) and
@@ -48,6 +58,16 @@ public:
     bool ok = true;
 
 private:
+    // Stores the timeline; the clock's start position goes back to 0 with it.
+    void setTimeline(std::unique_ptr<Timeline> timeline);
+
+    // The program-wide objects of DemoState::shared that the steps create and deletePools deletes.
+    ProgramObject<ParameterGroupSet> parameters;
+    ProgramObject<ParameterGroupSet> effects;
+    ProgramObject<DataPoolRegistry> data;
+    ProgramObject<Timeline> timeline;
+    ProgramObject<ActionPool> action;
+    ProgramObject<std::set<std::string>> glExtensions;
     std::unique_ptr<DemoScriptParser> parser;
     std::string scriptPath;
     std::string message = "ResourceLoader : unknown";

@@ -36,7 +36,8 @@ std::string& lastError() {
     return lastErrorText;
 }
 
-bool setupScreen(ScreenSettings& s, std::string& message) {
+bool setupScreen(ScreenSettings& s, std::string& message,
+                 std::unique_ptr<std::set<std::string>>& extensions) {
     ParameterGroupSet* parameters = DemoState::shared.parameters;
     ParameterGroup* screen = parameters ? parameters->get("screen") : nullptr;
     if (screen) {
@@ -72,8 +73,8 @@ bool setupScreen(ScreenSettings& s, std::string& message) {
     if (ProgressBar::active)
         ProgressBar::active->setup();
     std::cout << "[Supported OpenGL Extensions]" << std::endl;
-    createExtensionTable();
-    logImplementation();
+    extensions = createExtensionTable();
+    logImplementation(extensions.get());
     if (ProgressBar::active)
         ProgressBar::active->draw();
     return true;
@@ -159,13 +160,12 @@ float pixelScale() {
                : 1.0f;
 }
 
-void createExtensionTable() {
-    delete DemoState::shared.glExtensions;
-    DemoState::shared.glExtensions = new std::set<std::string>();
+std::unique_ptr<std::set<std::string>> createExtensionTable() {
+    auto extensions = std::make_unique<std::set<std::string>>();
     const char* text = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     StringTokenizer names(text ? text : "", " ");
     while (names.hasMoreTokens())
-        DemoState::shared.glExtensions->insert(names.nextToken());
+        extensions->insert(names.nextToken());
 
     const GLenum queries[8] = {GL_MAX_VERTEX_ATTRIBS,
                                GL_MAX_VERTEX_UNIFORM_COMPONENTS,
@@ -180,12 +180,13 @@ void createExtensionTable() {
         glGetIntegerv(queries[i], &implementationValues[i]);
     }
     checkGLError("getImplementationIndependentAPIValues");
+    return extensions;
 }
 
-void logImplementation() {
+void logImplementation(const std::set<std::string>* extensions) {
     std::string list;
-    if (DemoState::shared.glExtensions)
-        for (const std::string& name : *DemoState::shared.glExtensions)
+    if (extensions)
+        for (const std::string& name : *extensions)
             list += name + " ";
     list += "\n";
 

@@ -1,5 +1,7 @@
 #pragma once
 // Opening the window with its GL context, the letterbox viewport, and the GL implementation report.
+#include <memory>
+#include <set>
 #include <string>
 
 #include "core/ScreenSettings.h"
@@ -15,7 +17,9 @@ void setSettings(ScreenSettings* settings);
 // Text of the last SDL or music failure.
 std::string& lastError();
 
-bool setupScreen(ScreenSettings& settings, std::string& message);
+// Opens the window and reads the extension table into `extensions` (the loader's to keep).
+bool setupScreen(ScreenSettings& settings, std::string& message,
+                 std::unique_ptr<std::set<std::string>>& extensions);
 bool openScreen(ScreenSettings& settings);
 void computeLetterbox(ScreenSettings& settings);
 void applyViewport();
@@ -25,7 +29,8 @@ bool readRenderScale(const std::string& text, float& scale);
 // whatever they are drawn into: the bound viewport's height over the letterbox's (1 without a window).
 float pixelScale();
 
-// Reads the extension string into VRLShowcore::glExtensions and logs the implementation values.
-void createExtensionTable();
-void logImplementation();
+// Reads the extension string into a table and queries the implementation values.
+std::unique_ptr<std::set<std::string>> createExtensionTable();
+// Logs the implementation values and the extensions of the table (none without one).
+void logImplementation(const std::set<std::string>* extensions);
 } // namespace Screen

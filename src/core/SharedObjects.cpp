@@ -1,7 +1,16 @@
 // Storage of the demo system's program-wide values, kept apart from the window and GL code.
+#include <algorithm>
+#include <iterator>
+
 #include "core/ProgressBar.h"
 #include "core/VRLShowcore.h"
 #include "runtime/DemoState.h"
+
+namespace {
+// Light 0 before any effect changes it: the ambient and diffuse colour, and the position.
+constexpr float kDefaultMaterial[4] = {0.75f, 0.75f, 0.75f, 1.0f};
+constexpr float kDefaultLightPosition[4] = {0.0f, 0.0f, 2.0f, 1.0f};
+} // namespace
 
 ParameterGroupSet*& VRLShowcore::parameters = DemoState::shared.parameters;
 ParameterGroupSet*& VRLShowcore::effects = DemoState::shared.effects;
@@ -22,9 +31,18 @@ FrameHook VRLShowcore::frameHook = nullptr;
 int VRLShowcore::windowShowsEvery = 1;
 volatile std::sig_atomic_t VRLShowcore::stopSignal = 0;
 
-float VRLShowcore::defaultAmbient[4] = {0.75f, 0.75f, 0.75f, 1.0f};
-float VRLShowcore::defaultDiffuse[4] = {0.75f, 0.75f, 0.75f, 1.0f};
-float VRLShowcore::lightPosition[4] = {0.0f, 0.0f, 2.0f, 1.0f};
+float VRLShowcore::defaultAmbient[4] = {kDefaultMaterial[0], kDefaultMaterial[1], kDefaultMaterial[2],
+                                        kDefaultMaterial[3]};
+float VRLShowcore::defaultDiffuse[4] = {kDefaultMaterial[0], kDefaultMaterial[1], kDefaultMaterial[2],
+                                        kDefaultMaterial[3]};
+float VRLShowcore::lightPosition[4] = {kDefaultLightPosition[0], kDefaultLightPosition[1],
+                                       kDefaultLightPosition[2], kDefaultLightPosition[3]};
+
+void VRLShowcore::resetDefaultLight() {
+    std::copy(std::begin(kDefaultMaterial), std::end(kDefaultMaterial), defaultAmbient);
+    std::copy(std::begin(kDefaultMaterial), std::end(kDefaultMaterial), defaultDiffuse);
+    std::copy(std::begin(kDefaultLightPosition), std::end(kDefaultLightPosition), lightPosition);
+}
 
 void VRLShowcore::resetOwnState() {
     ProgressBar::active = nullptr;
@@ -35,12 +53,7 @@ void VRLShowcore::resetOwnState() {
     frameHook = nullptr;
     windowShowsEvery = 1;
     stopSignal = 0;
-    const float ambient[4] = {0.75f, 0.75f, 0.75f, 1.0f};
-    const float position[4] = {0.0f, 0.0f, 2.0f, 1.0f};
-    for (int i = 0; i < 4; ++i) {
-        defaultAmbient[i] = defaultDiffuse[i] = ambient[i];
-        lightPosition[i] = position[i];
-    }
+    resetDefaultLight();
 }
 
 uint32_t VRLShowcore::demoTime() {

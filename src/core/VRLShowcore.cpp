@@ -138,12 +138,7 @@ void VRLShowcore::load() {
 void VRLShowcore::run() {
     if (failed)
         return;
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_LIGHTING);
-    glEnable(GL_LIGHT0);
-    applyDefaultLight();
+    prepareRunState();
 
     if (!tickSource)
         tickSource = sdlTicks;
@@ -264,6 +259,15 @@ bool VRLShowcore::phase(bool result) {
 
 void VRLShowcore::showError(const std::string& text) {
     std::cout << text << std::endl;
+}
+
+void VRLShowcore::prepareRunState() {
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    applyDefaultLight();
 }
 
 void VRLShowcore::applyDefaultLight() {

@@ -59,6 +59,9 @@ public:
     // The constructor installs it; resetProgramState removes it.
     static void installHooks();
     static void applyDefaultLight();
+    // The GL state and light the main loop starts from: back faces culled, depth test, light 0 lit
+    // as applyDefaultLight sets it (in the coordinates of the current modelview matrix).
+    static void prepareRunState();
     static uint32_t demoTime();
     static float framesPerSecond();
 
@@ -91,10 +94,12 @@ public:
     // "SIGINT" or "SIGTERM" for the stored signal.
     static const char* stopSignalName();
 
-    // Light 0 as applyDefaultLight sets it.
+    // Light 0 as applyDefaultLight sets it; effects may change it (the boombox moves the light).
     static float defaultAmbient[4];
     static float defaultDiffuse[4];
     static float lightPosition[4];
+    // Puts the light back to what it is before any effect changed it.
+    static void resetDefaultLight();
 
     // Puts the demo system's own program-wide values back to their start state (frees nothing);
     // resetProgramState resets these and every other program-wide record.

@@ -23,13 +23,18 @@ struct DemoState {
     ActionPool* action = nullptr;
     std::set<std::string>* glExtensions = nullptr;
 
-    // The demo clock: ticks when the main loop began and at the current frame, and frames drawn.
+    // The demo clock: ticks when the main loop began and at the current frame, frames drawn, and the
+    // start position it adds (0 unless one was applied; the loader sets it back to 0 with each new
+    // timeline).
     uint32_t startTicks = 0;
     uint32_t currentTicks = 0;
     uint32_t frameCount = 0;
+    uint32_t startOffset = 0;
 
     // The start position plus the ticks elapsed since the loop began.
-    uint32_t demoTime() const;
+    uint32_t demoTime() const { return startOffset + (currentTicks - startTicks); }
+    // Moves the start position so that the current frame reads `time`.
+    void setDemoTime(uint32_t time) { startOffset = time - (currentTicks - startTicks); }
     // Back to the start state; frees nothing (the loader owns what the pointers point at).
     void reset() { *this = DemoState(); }
 };

@@ -27,7 +27,6 @@ void Timeline::addCheckpoint(uint32_t time, std::unique_ptr<Timestamp> stamp) {
 void Timeline::init() {
     nextEvent = 0;
     lastTime = 0;
-    startOffset = 0;
     order.clear();
     orderTimes.clear();
     order.reserve(events.size());
@@ -39,7 +38,7 @@ void Timeline::init() {
 }
 
 void Timeline::update() {
-    update(startOffset + (DemoState::shared.currentTicks - DemoState::shared.startTicks));
+    update(DemoState::shared.demoTime());
 }
 
 void Timeline::update(uint32_t now) {

@@ -20,8 +20,9 @@ public:
     bool hasCheckpoint(uint32_t time) const { return checkpoints.count(time) != 0; }
     void addCheckpoint(uint32_t time, std::unique_ptr<Timestamp> stamp);
 
+    // Ready to fire from the first event on. The start position is the clock's (DemoState).
     void init();
-    // Fires what fell due, at the demo time of the current frame.
+    // Fires what fell due, at the demo clock's time of the current frame.
     void update();
     void update(uint32_t now);
 
@@ -38,7 +39,6 @@ public:
     const std::vector<Event*>& firingOrder() const { return order; }
 
     uint32_t nextEvent = 0;
-    uint32_t startOffset = 0;
     bool halted = false;
     uint32_t lastTime = 0;
 

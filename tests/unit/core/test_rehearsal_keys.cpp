@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/Rehearsal.h"
+#include "core/RehearsalKeys.h"
 
 namespace {
 

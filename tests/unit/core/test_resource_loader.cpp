@@ -13,7 +13,10 @@
 #include "core/ProgressBar.h"
 #include "core/ResourceLoader.h"
 #include "core/VRLShowcore.h"
+#include "runtime/ActionPool.h"
 #include "runtime/DataEffectPool.h"
+#include "runtime/DemoState.h"
+#include "runtime/Timeline.h"
 #include "support/RuntimeTestSupport.h"
 
 namespace fs = std::filesystem;
@@ -128,6 +131,44 @@ TEST_F(ResourceLoaderTest, EffectsAreMadeInNameOrderAndTimelineErrorsKeepOk) {
     EXPECT_EQ(loader->getMessage(),
               "Error Pasing Timeline!\nScript object 'ghost' not found\nProbable Cause : Spelling error?");
     EXPECT_EQ(VRLShowcore::timeline, nullptr);
+}
+
+// The loader owns what its steps create and the program-wide record points at it: a new timeline
+// starts the clock without a start position, a rebuild starts from an empty action pool without a
+// timeline, and a loader that ends without deletePools leaves no field pointing at a deleted object.
+TEST_F(ResourceLoaderTest, OwnsTheProgramWideObjectsAndClearsTheirFields) {
+    loader = std::make_unique<ResourceLoader>(
+        writeScript("a*FadeEffect {\n label = a;\n}\ntimeline {\n a.start(00:01:000);\n}\n"),
+        registerEffectTemplates);
+    CoutCapture log;
+    loader->createPools();
+    VRLShowcore::progressBar = new CountingBar();
+    ASSERT_TRUE(loader->parseScript());
+    loader->createEffectObjects();
+    DemoState::shared.startOffset = 5000; // the start position of an earlier timeline
+    ASSERT_TRUE(loader->parseTimeline());
+    EXPECT_EQ(DemoState::shared.startOffset, 0u);
+    ASSERT_NE(VRLShowcore::timeline, nullptr);
+    VRLShowcore::timeline->update(1000);
+    ASSERT_EQ(VRLShowcore::action->runningKeys(), std::vector<std::string>{"050_a"});
+
+    DemoState::shared.startOffset = 7000;
+    loader->clearPlayback();
+    EXPECT_EQ(VRLShowcore::timeline, nullptr);
+    ASSERT_NE(VRLShowcore::action, nullptr);
+    EXPECT_TRUE(VRLShowcore::action->runningKeys().empty());
+    EXPECT_EQ(DemoState::shared.startOffset, 0u);
+    EXPECT_NE(VRLShowcore::data, nullptr);
+
+    loader.reset();
+    EXPECT_EQ(log.text().find("delete VRLShowcore::"), std::string::npos) << log.text();
+    EXPECT_EQ(VRLShowcore::parameters, nullptr);
+    EXPECT_EQ(VRLShowcore::effects, nullptr);
+    EXPECT_EQ(VRLShowcore::data, nullptr);
+    EXPECT_EQ(VRLShowcore::action, nullptr);
+    EXPECT_EQ(CurrentPools::effects, nullptr);
+    delete VRLShowcore::progressBar;
+    VRLShowcore::progressBar = nullptr;
 }
 
 TEST_F(ResourceLoaderTest, ReportAndTearDownInOrder) {

@@ -9,6 +9,7 @@
 #include "core/VRLShowcore.h"
 #include "runtime/ActionPool.h"
 #include "runtime/DataEffectPool.h"
+#include "runtime/DemoState.h"
 #include "runtime/Timeline.h"
 #include "support/RuntimeTestSupport.h"
 
@@ -103,7 +104,7 @@ TEST_F(TimelineTest, UpdateReadsTheDemoClock) {
     addAt("00:10:400", "a");
     addAt("00:10:600", "b");
     timeline->init();
-    timeline->startOffset = 10000;
+    DemoState::shared.startOffset = 10000;
     VRLShowcore::startTicks = 3000;
     VRLShowcore::currentTicks = 3500; // demo time 10500
     timeline->update();
@@ -115,11 +116,9 @@ TEST_F(TimelineTest, InitResetsThePlayState) {
     addAt("00:01:000", "a");
     timeline->nextEvent = 7;
     timeline->lastTime = 99;
-    timeline->startOffset = 5000;
     timeline->init();
     EXPECT_EQ(timeline->nextEvent, 0u);
     EXPECT_EQ(timeline->lastTime, 0u);
-    EXPECT_EQ(timeline->startOffset, 0u);
     timeline->init(); // a second init does not list the events twice
     EXPECT_EQ(timeline->firingOrder().size(), 1u);
 }
@@ -191,7 +190,7 @@ TEST_F(TimelineTest, ReplayBeforeAStartPositionLeavesTheRightEffectsRunning) {
     timeline->init();
 
     // What the loader does for a start position of 00:10:000: both ticks are still 0.
-    timeline->startOffset = 10000;
+    DemoState::shared.startOffset = 10000;
     timeline->nextEvent = 0;
     timeline->lastTime = 0;
     timeline->update();

@@ -1,0 +1,22 @@
+#pragma once
+// The keys of the rehearsal mode and where they send the demo time, apart from SDL's numbering and
+// from the running show, so that the arithmetic can be tested alone.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class RehearsalKey { Pause, Back, Forward, PreviousCheckpoint, NextCheckpoint, Start, Reload };
+
+// The key of the mode that an SDL key symbol stands for; false for every other key.
+bool rehearsalKeyOf(int sdlSymbol, RehearsalKey& key);
+
+// Where a key sends the demo time: the target of a jump, or none (-1) when the key does not jump.
+// `bar` is the step with Shift; `checkpoints` are ascending.
+int64_t jumpTarget(RehearsalKey key, bool shift, uint32_t now, uint32_t bar,
+                   const std::vector<uint32_t>& checkpoints);
+// The checkpoint closest to `time` (the earlier one on a tie), or -1 when there is none.
+int64_t nearestCheckpoint(uint32_t time, const std::vector<uint32_t>& checkpoints);
+// One bar in ms for a "bpm" text of the "sound" block (4 beats); 1000 ms when it gives none.
+uint32_t barLength(const std::string& bpm);
+// The checkpoints of the running show, ascending; none without a timeline.
+std::vector<uint32_t> showCheckpoints();

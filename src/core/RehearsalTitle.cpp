@@ -1,0 +1,33 @@
+#include "core/RehearsalTitle.h"
+
+#include <SDL/SDL.h>
+
+#include "base/Timestamp.h"
+#include "core/RehearsalKeys.h"
+
+namespace {
+constexpr uint32_t kTitleEveryMs = 250;
+} // namespace
+
+std::string stampText(int64_t ms) {
+    return ms < 0 ? std::string("none") : Timestamp(static_cast<uint32_t>(ms)).text();
+}
+
+std::string describeTime(uint32_t time) {
+    return stampText(time) + ", nearest checkpoint " + stampText(nearestCheckpoint(time, showCheckpoints()));
+}
+
+std::string RehearsalTitle::text(uint32_t time, bool paused) {
+    return "Showcore rehearsal " + describeTime(time) + (paused ? " (paused)" : "");
+}
+
+void RehearsalTitle::update(uint32_t ticks, uint32_t time, bool paused, bool force) {
+    if (!force && !shown.empty() && ticks - lastTicks < kTitleEveryMs)
+        return;
+    lastTicks = ticks;
+    std::string title = text(time, paused);
+    if (title != shown) {
+        shown = std::move(title);
+        SDL_WM_SetCaption(shown.c_str(), nullptr);
+    }
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The rehearsal window's title, "Showcore rehearsal 00:12:000, nearest checkpoint 00:12:000", and
+// the same description of a demo time for the rehearsal's log lines.
+#include <cstdint>
+#include <string>
+
+// A demo time as mm:ss:mmm, or "none" for a negative one.
+std::string stampText(int64_t ms);
+// A demo time and the show's checkpoint nearest to it.
+std::string describeTime(uint32_t time);
+
+class RehearsalTitle {
+public:
+    // Sets the title for the show standing at `time`; at most every 250 ms of `ticks` unless forced,
+    // and only when its text changed.
+    void update(uint32_t ticks, uint32_t time, bool paused, bool force);
+    // The text of the title.
+    static std::string text(uint32_t time, bool paused);
+
+private:
+    uint32_t lastTicks = 0;
+    std::string shown;
+};

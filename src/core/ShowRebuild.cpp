@@ -1,0 +1,138 @@
+#include "core/ShowRebuild.h"
+
+#include <GL/glew.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <system_error>
+#include <utility>
+
+#include "assets/Camera.h"
+#include "assets/CurrentPools.h"
+#include "assets/DataShaderPool.h"
+#include "core/LoadPhases.h"
+#include "core/Music.h"
+#include "core/ProgressBar.h"
+#include "core/ResourceLoader.h"
+#include "core/VRLShowcore.h"
+#include "runtime/DemoState.h"
+#include "runtime/Timeline.h"
+#include "runtime/TimelineParser.h"
+#include "script/DemoScriptParser.h"
+#include "script/ParameterGroup.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A rebuild draws no loading bar over the show.
+class SilentProgressBar : public ProgressBar {
+public:
+    void draw() override {}
+};
+
+// Puts a program-wide pointer back when the scope ends.
+template <typename T> class Swapped {
+public:
+    Swapped(T& slot, T value) : slot(slot), saved(std::exchange(slot, value)) {}
+    ~Swapped() { slot = saved; }
+    Swapped(const Swapped&) = delete;
+    Swapped& operator=(const Swapped&) = delete;
+
+private:
+    T& slot;
+    T saved;
+};
+
+// What decides the music: its file, whether it plays, and when the file was written.
+std::string musicKey() {
+    const ParameterGroupSet* system = DemoState::shared.parameters;
+    const ParameterGroup* paths = system ? system->get("paths") : nullptr;
+    const ParameterGroup* sound = system ? system->get("sound") : nullptr;
+    if (!sound)
+        return std::string();
+    const std::string path = (paths ? paths->get("sound") : std::string()) + sound->get("file");
+    std::error_code error;
+    const auto written = fs::last_write_time(path, error);
+    return path + "|" + sound->get("play") + "|" +
+           std::to_string(error ? 0 : written.time_since_epoch().count());
+}
+
+} // namespace
+
+ShowRebuild::ShowRebuild(ResourceLoader& loader, std::string scriptPath)
+    : loader(loader), scriptPath(std::move(scriptPath)) {}
+
+std::string ShowRebuild::checkAside() const {
+    DemoScriptParser parser(scriptPath);
+    parser.useDefinitions = true;
+    parser.templateNames = ResourceLoader::templateNames();
+    parser.parse();
+    if (!parser.ok)
+        return parser.errorText;
+    std::unique_ptr<Timeline> timeline = TimelineParser(parser, CurrentPools::events).parse();
+    if (!parser.ok)
+        return parser.errorText;
+    std::unique_ptr<ParameterGroupSet> system = parser.takeGroupSet("system_parameters");
+    DataShaderPool scratch;
+    Swapped<ParameterGroupSet*> parameters(DemoState::shared.parameters, system.get());
+    Swapped<DataShaderPool*> shaders(CurrentPools::shaders, &scratch);
+    std::string message;
+    if (!loadShaderPhase(message))
+        return message;
+    return std::string();
+}
+
+bool ShowRebuild::reloadAll(std::string& failure) {
+    // Everything anew: no instance may keep a pointer into a replaced resource. Only the music,
+    // which nothing points into, stays when its file did not change: decoding it is the slow part.
+    const std::string oldMusic = Music::musicLoaded ? musicKey() : std::string();
+    loader.deletePools(true);
+    ProgressBar::active = new SilentProgressBar();
+    loader.ok = true;
+    bool built = loader.createPools() && loader.parseScript() && loader.loadResources();
+    if (built && (oldMusic.empty() || musicKey() != oldMusic)) {
+        Music::reset();
+        built = loader.setupSound();
+    }
+    if (!built)
+        failure = loader.getMessage();
+    loader.ok = true;
+    return built;
+}
+
+bool ShowRebuild::restartAt(uint32_t time, bool paused) {
+    // Nothing may keep a pointer into the instances that are about to be replaced.
+    loader.clearPlayback();
+    VRLShowcore::cameraActive = false;
+    Camera::shared.reset();
+    VRLShowcore::resetDefaultLight();
+    // The same random sequence the instances got at start-up.
+    std::srand(1);
+    loader.createEffectObjects();
+    if (!loader.parseTimeline()) {
+        std::cout << loader.getMessage() << std::endl;
+        return false;
+    }
+    DemoState::shared.setDemoTime(time);
+    Timeline* timeline = DemoState::shared.timeline;
+    timeline->nextEvent = 0;
+    timeline->lastTime = 0;
+    timeline->update(time);
+    if (Music::musicLoaded) {
+        Music::playMusicFrom(time);
+        if (paused && Music::musicSystem) {
+            Music::musicSystem->setPaused(Music::musicChannel, true);
+            // The sound card may have taken a buffer between the start and the pause: put the
+            // music back on the time, so that what reads it (the spectrum) sees that time.
+            Music::musicSystem->setPosition(Music::musicChannel, time, audio::TimeUnit::Milliseconds);
+        }
+    }
+    // The effects leave the modelview matrix anywhere; the light is placed in eye coordinates.
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    VRLShowcore::prepareRunState();
+    return true;
+}

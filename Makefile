@@ -12,7 +12,7 @@ WERROR ?= OFF
 XVFB = xvfb-run -a -s "-screen 0 1920x1080x24"
 TEST_ENV = env LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy
 
-.PHONY: all deps build test test-sanitize fuzz demo dist bench bench-show stills scan format format-check clean
+.PHONY: all deps build test test-sanitize fuzz demo dist timeline bench bench-show stills scan format format-check clean
 
 all: build
 
@@ -59,6 +59,10 @@ demo: build
 # HOW-TO-RUN.txt; unpacked anywhere it runs from any working directory.
 dist: build
 	bash scripts/make-dist $(BUILD)/showcore dist
+
+# The shipped show's timeline beside its music, shown in docs/show.md.
+timeline: build
+	./$(BUILD)/showcore --timeline=docs/timeline.svg > /dev/null
 
 # Every benchmark runs; the target fails when one of them fails.
 bench: build

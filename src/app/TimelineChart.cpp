@@ -47,7 +47,8 @@ public:
         ChartRow& row = rowFor(event.objectName);
         const ParameterGroup* params = event.getParameters();
         if (event.layer < 0 || event.layer > maxLayer) {
-            row.marks.push_back({time, callText(*params, "start") + ": layer outside 0..100, never drawn", true});
+            row.marks.push_back(
+                {time, callText(*params, "start") + ": layer outside 0..100, never drawn", true});
             return;
         }
         if (row.layer < 0)

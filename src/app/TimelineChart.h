@@ -23,7 +23,7 @@ struct ChartBar {
     uint32_t from = 0;
     uint32_t to = 0;
     int layer = 0;
-    std::string target;     // a framebuffer of the "framebuffers" block, or "screen"
+    std::string target; // a framebuffer of the "framebuffers" block, or "screen"
     BarEnd end = BarEnd::ShowEnd;
     bool drawnTwice = false; // the instance runs on another layer at the same time
     std::vector<ChartRetarget> retargets;

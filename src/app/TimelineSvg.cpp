@@ -28,7 +28,7 @@ constexpr double legendHeight = 44.0;
 constexpr double barInset = 2.0;
 constexpr double barHeight = 16.0;
 // A generous width per character of the 11 px labels, so that a label said to fit does.
-constexpr double charWidth = 6.6;
+constexpr double charWidth = 6.3;
 
 // Pixels per second: about 12 for a show of minutes, more for a short one, at most 12 000 pixels.
 double scaleFor(uint32_t lengthMs) {
@@ -53,13 +53,27 @@ std::string xml(const std::string& text) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         if (c < 0x80) {
             switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&apos;"; break;
-            case '\n': case '\t': out += static_cast<char>(c); break;
-            default: out += c < 0x20 || c == 0x7f ? ' ' : static_cast<char>(c);
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&apos;";
+                break;
+            case '\n':
+            case '\t':
+                out += static_cast<char>(c);
+                break;
+            default:
+                out += c < 0x20 || c == 0x7f ? ' ' : static_cast<char>(c);
             }
             ++i;
             continue;
@@ -134,7 +148,8 @@ std::string TimelineSvg::text() const {
     out += "<rect class=\"background\" x=\"0\" y=\"0\" width=\"" + w + "\" height=\"" + h +
            "\" fill=\"#ffffff\"/>\n";
 
-    std::string summary = timeText(chart.showEnd) + (chart.hasStop ? " (stop)" : " (no stop in the system block)");
+    std::string summary =
+        timeText(chart.showEnd) + (chart.hasStop ? " (stop)" : " (no stop in the system block)");
     summary += chart.bpm > 0.0f ? " · " + num(chart.bpm) + " BPM, one bar = " + num(240.0 / chart.bpm) + " s"
                                 : " · no bpm in the sound block: grid in seconds";
     summary += " · " + std::to_string(chart.rows.size()) + " effect instances · " +
@@ -178,7 +193,8 @@ void TimelineSvg::drawWaveform(std::string& out) const {
         const float* samples = music->data();
         for (size_t c = 0; c < columns; ++c) {
             const uint64_t first = static_cast<uint64_t>(c * framesPerPixel);
-            const uint64_t last = std::min<uint64_t>(frames, static_cast<uint64_t>((c + 1) * framesPerPixel) + 1);
+            const uint64_t last =
+                std::min<uint64_t>(frames, static_cast<uint64_t>((c + 1) * framesPerPixel) + 1);
             float lo = 0.0f, hi = 0.0f;
             for (uint64_t f = first; f < last; ++f) {
                 float sum = 0.0f;
@@ -211,9 +227,9 @@ void TimelineSvg::drawGrid(std::string& out) const {
     const double bottom = rowTop(chart.rows.size());
     const double end = xOf(chart.length);
     auto line = [&](double x, const char* colour, double strokeWidth, const char* cls) {
-        out += "<line class=\"" + std::string(cls) + "\" x1=\"" + num(x) + "\" y1=\"" + num(top) + "\" x2=\"" +
-               num(x) + "\" y2=\"" + num(bottom) + "\" stroke=\"" + colour + "\" stroke-width=\"" +
-               num(strokeWidth) + "\"/>\n";
+        out += "<line class=\"" + std::string(cls) + "\" x1=\"" + num(x) + "\" y1=\"" + num(top) +
+               "\" x2=\"" + num(x) + "\" y2=\"" + num(bottom) + "\" stroke=\"" + colour +
+               "\" stroke-width=\"" + num(strokeWidth) + "\"/>\n";
     };
     out += "<g class=\"grid\">\n";
     // Before the start position and after the show's end nothing plays: shaded.
@@ -225,7 +241,8 @@ void TimelineSvg::drawGrid(std::string& out) const {
     if (chart.length > chart.showEnd)
         out += "<rect x=\"" + num(xOf(chart.showEnd)) + "\" y=\"" + num(top) + "\" width=\"" +
                num(end - xOf(chart.showEnd)) + "\" height=\"" + num(bottom - top) +
-               "\" fill=\"#000\" fill-opacity=\"0.08\"><title>after the show's end: never played</title></rect>\n";
+               "\" fill=\"#000\" fill-opacity=\"0.08\"><title>after the show's end: never "
+               "played</title></rect>\n";
 
     if (chart.bpm > 0.0f) {
         const double beat = 60000.0 / chart.bpm;
@@ -250,12 +267,13 @@ void TimelineSvg::drawGrid(std::string& out) const {
                 out += "<text x=\"" + num(x + 2.0) + "\" y=\"" + num(axisTop + 13.0) +
                        "\" font-size=\"10\" fill=\"#333\">bar " + std::to_string(barIndex + 1) + "</text>\n";
                 out += "<text x=\"" + num(x + 2.0) + "\" y=\"" + num(axisTop + 25.0) +
-                       "\" font-size=\"9\" fill=\"#777\">" + timeText(static_cast<uint32_t>(std::lround(b * beat))) +
-                       "</text>\n";
+                       "\" font-size=\"9\" fill=\"#777\">" +
+                       timeText(static_cast<uint32_t>(std::lround(b * beat))) + "</text>\n";
             }
         }
     } else {
-        const std::vector<double> steps = {100, 200, 500, 1000, 2000, 5000, 10000, 15000, 30000, 60000, 120000, 300000};
+        const std::vector<double> steps = {100,   200,   500,   1000,  2000,   5000,
+                                           10000, 15000, 30000, 60000, 120000, 300000};
         const double minor = stepFor(steps, scale, 6.0);
         const double major = stepFor(steps, scale, 70.0);
         const long count = static_cast<long>(std::floor(chart.length / minor));
@@ -271,8 +289,9 @@ void TimelineSvg::drawGrid(std::string& out) const {
     // The show's end.
     const double stopX = xOf(chart.showEnd);
     line(stopX, "#333", 1.5, "end");
-    out += "<text x=\"" + num(stopX + 3.0) + "\" y=\"" + num(waveTop + 10.0) + "\" font-size=\"10\" fill=\"#333\">" +
-           std::string(chart.hasStop ? "stop " : "end ") + timeText(chart.showEnd) + "</text>\n";
+    out += "<text x=\"" + num(stopX + 3.0) + "\" y=\"" + num(waveTop + 10.0) +
+           "\" font-size=\"10\" fill=\"#333\">" + std::string(chart.hasStop ? "stop " : "end ") +
+           timeText(chart.showEnd) + "</text>\n";
     if (chart.startPosition > 0) {
         line(xOf(chart.startPosition), "#2a7", 1.5, "start");
         out += "<text x=\"" + num(xOf(chart.startPosition) + 3.0) + "\" y=\"" + num(waveTop + 10.0) +
@@ -290,8 +309,8 @@ void TimelineSvg::drawCheckpoints(std::string& out) const {
         const std::string label = timeText(time);
         int lane = x >= lineEnd[0] ? 0 : x >= lineEnd[1] ? 1 : 0;
         lineEnd[lane] = x + textWidth(label) + 8.0;
-        out += "<g class=\"checkpoint\" data-time=\"" + std::to_string(time) + "\"><title>Checkpoint " + label +
-               "</title>";
+        out += "<g class=\"checkpoint\" data-time=\"" + std::to_string(time) + "\"><title>Checkpoint " +
+               label + "</title>";
         out += "<line x1=\"" + num(x) + "\" y1=\"" + num(waveTop) + "\" x2=\"" + num(x) + "\" y2=\"" +
                num(rowTop(chart.rows.size())) +
                "\" stroke=\"#c2185b\" stroke-width=\"1.2\" stroke-dasharray=\"5 3\"/>";
@@ -336,16 +355,16 @@ void TimelineSvg::drawRows(std::string& out) const {
         const ChartRow& row = chart.rows[r];
         const double top = rowTop(r);
         const bool newGroup = r == 0 || row.layer != chart.rows[r - 1].layer;
-        out += "<g class=\"row\" data-instance=\"" + xml(row.instance) + "\" data-class=\"" + xml(row.className) +
-               "\" data-layer=\"" + std::to_string(row.layer) + "\">\n";
+        out += "<g class=\"row\" data-instance=\"" + xml(row.instance) + "\" data-class=\"" +
+               xml(row.className) + "\" data-layer=\"" + std::to_string(row.layer) + "\">\n";
         if (newGroup) {
             out += "<text x=\"34\" y=\"" + num(top + 15.0) +
                    "\" font-size=\"11\" fill=\"#666\" text-anchor=\"end\">" +
                    (row.layer < 0 ? std::string("–") : std::to_string(row.layer)) + "</text>\n";
         }
         out += "<text x=\"44\" y=\"" + num(top + 15.0) + "\" font-size=\"12\"><tspan font-weight=\"bold\">" +
-               xml(row.instance) + "</tspan><tspan dx=\"6\" fill=\"#666\" font-size=\"11\">" + xml(row.className) +
-               (row.layer < 0 ? " (never started)" : "") + "</tspan></text>\n";
+               xml(row.instance) + "</tspan><tspan dx=\"6\" fill=\"#666\" font-size=\"11\">" +
+               xml(row.className) + (row.layer < 0 ? " (never started)" : "") + "</tspan></text>\n";
 
         for (size_t b = 0; b < row.bars.size(); ++b) {
             const ChartBar& bar = row.bars[b];
@@ -368,8 +387,8 @@ void TimelineSvg::drawRows(std::string& out) const {
             if (bar.drawnTwice)
                 tip += "\nalso running on another layer at the same time: drawn twice a frame";
             out += "<g class=\"bar\" data-from=\"" + std::to_string(bar.from) + "\" data-to=\"" +
-                   std::to_string(bar.to) + "\" data-layer=\"" + std::to_string(bar.layer) + "\" data-target=\"" +
-                   xml(bar.target) + "\"><title>" + xml(tip) + "</title>";
+                   std::to_string(bar.to) + "\" data-layer=\"" + std::to_string(bar.layer) +
+                   "\" data-target=\"" + xml(bar.target) + "\"><title>" + xml(tip) + "</title>";
             out += "<rect x=\"" + num(x0) + "\" y=\"" + num(top + barInset) + "\" width=\"" + num(x1 - x0) +
                    "\" height=\"" + num(barHeight) + "\" rx=\"3\" fill=\"" + colours[row.className] +
                    "\" stroke=\"" + (bar.drawnTwice ? "#d32f2f" : "#4a4f58") + "\" stroke-width=\"" +
@@ -416,7 +435,8 @@ void TimelineSvg::drawRows(std::string& out) const {
                        num(rowHeight - 2.0) + "\" fill=\"#d32f2f\"><title>" + xml(text) + "</title></rect>\n";
             else
                 out += "<rect class=\"tick\" data-time=\"" + std::to_string(key.first) + "\" x=\"" +
-                       num(x - 1.0) + "\" y=\"" + num(top + 13.0) + "\" width=\"2\" height=\"8\" fill=\"#263238\">"
+                       num(x - 1.0) + "\" y=\"" + num(top + 13.0) +
+                       "\" width=\"2\" height=\"8\" fill=\"#263238\">"
                        "<title>" +
                        xml(text) + "</title></rect>\n";
         }

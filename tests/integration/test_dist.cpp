@@ -55,9 +55,9 @@ TEST(Dist, TheUnpackedBundleRunsFromAnotherFolder) {
     // Another folder, with a resources/ of its own that lacks the script.
     DemoFolder elsewhere;
     elsewhere.useProgram((bundle / "showcore").string());
-    const std::string foundBeside =
-        "Data : " + bundle.string() + " (beside the program; the working directory has no "
-                                      "resources/scripts/demoscript.txt)";
+    const std::string foundBeside = "Data : " + bundle.string() +
+                                    " (beside the program; the working directory has no "
+                                    "resources/scripts/demoscript.txt)";
     RunResult check = elsewhere.run({"--check"});
     EXPECT_EQ(check.exitCode, 0) << check.out;
     EXPECT_TRUE(appearsInOrder(check.out, {foundBeside, "All files found", "[Parsing timeline - DONE]"}))
@@ -65,8 +65,7 @@ TEST(Dist, TheUnpackedBundleRunsFromAnotherFolder) {
 
     // Frames at 0, 100, ... 1100 ms (the first past the stop is the last) and the music of that
     // span, written to the folder it was started from.
-    RunResult capture =
-        elsewhere.run({"--window=320x180", "--capture=clip", "--fps=10", "--stop=00:01:000"});
+    RunResult capture = elsewhere.run({"--window=320x180", "--capture=clip", "--fps=10", "--stop=00:01:000"});
     ASSERT_EQ(capture.exitCode, 0) << capture.out;
     const fs::path clip = elsewhere.root() / "clip";
     EXPECT_NE(capture.out.find("Captured 12 frames to " + clip.string()), std::string::npos) << capture.out;
@@ -85,11 +84,13 @@ TEST(Dist, WithoutDataAnywhereItSaysWhereItLooked) {
     EXPECT_EQ(run.exitCode, 1) << run.out;
     EXPECT_NE(run.out.find("the demo script resources/scripts/demoscript.txt is neither in the working "
                            "directory (" +
-                           elsewhere.root().string() + ") nor beside the program (" + lonely.path.string() + ")"),
+                           elsewhere.root().string() + ") nor beside the program (" + lonely.path.string() +
+                           ")"),
               std::string::npos)
         << run.out;
     // The start-up then fails as it always did.
-    EXPECT_NE(run.out.find("DemoScriptParser : 'resources/scripts/demoscript.txt' not found!"), std::string::npos)
+    EXPECT_NE(run.out.find("DemoScriptParser : 'resources/scripts/demoscript.txt' not found!"),
+              std::string::npos)
         << run.out;
 }
 

@@ -41,6 +41,9 @@ top*FadeEffect {
 flash*FadeEffect {
     label = flash;
 }
+pic*DisplayTexture {
+    zpos = -3.0;
+}
 timeline {
     Checkpoint 00:01:000;
     sky.start(00:00:000, 5, fb);
@@ -48,6 +51,7 @@ timeline {
     flash.fade(00:01:500, 00:02:000, 1.0, 1.0, 1.0, 1.0, 0.0, 0.0, 0.0, 0.0);
     flash.stop(00:03:000);
     top.start(00:02:000, 5);
+    pic.setTexture(00:03:000, @ODD@);
     Checkpoint 00:02:000;
 }
 )";
@@ -113,23 +117,34 @@ bool writeMusic(const DemoFolder& folder) {
                          });
 }
 
+// The show with one piece of its text replaced, and its music.
+bool writeShow(const DemoFolder& folder, const std::string& from, const std::string& to) {
+    std::string script = kShow;
+    script.replace(script.find(from), from.size(), to);
+    folder.writeScript("show.txt", script);
+    return writeMusic(folder);
+}
+
 TEST(TimelineSvg, HoldsTheRowsBarsAndMarksOfTheShowAtTheirTimes) {
     DemoFolder folder;
-    folder.writeScript("show.txt", kShow);
-    ASSERT_TRUE(writeMusic(folder));
+    // A call whose text XML cannot hold as it is: markup characters, a byte that is not UTF-8 and a
+    // control character.
+    ASSERT_TRUE(writeShow(folder, "@ODD@", "a&b\"c'\xe9\x01z"));
     folder.write("reader.py", kReader);
 
     RunResult run = folder.run({"show.txt", "--timeline=show.svg"});
     ASSERT_EQ(run.exitCode, 0) << run.out;
-    EXPECT_TRUE(appearsInOrder(run.out, {"[Checking files]", "All files found", "[Parsing timeline - DONE]",
-                                         "Timeline picture written to show.svg (3 effect instances, 5 events, "
-                                         "2 checkpoints)",
-                                         "[Application End]"}))
+    EXPECT_TRUE(
+        appearsInOrder(run.out, {"[Checking files]", "All files found", "[Parsing timeline - DONE]",
+                                 "Timeline picture written to show.svg (4 effect instances, 6 events, "
+                                 "2 checkpoints)",
+                                 "[Application End]"}))
         << run.out;
-    EXPECT_EQ(run.out.find("[Supported OpenGL Extensions]"), std::string::npos) << "no window, no GL: " << run.out;
+    EXPECT_EQ(run.out.find("[Supported OpenGL Extensions]"), std::string::npos)
+        << "no window, no GL: " << run.out;
 
-    const std::string dump =
-        runCommand("python3 " + (folder.root() / "reader.py").string() + " " + (folder.root() / "show.svg").string() + " 2>&1");
+    const std::string dump = runCommand("python3 " + (folder.root() / "reader.py").string() + " " +
+                                        (folder.root() / "show.svg").string() + " 2>&1");
     const auto lines = linesOf(dump);
     ASSERT_FALSE(lines.empty()) << dump;
 
@@ -137,6 +152,7 @@ TEST(TimelineSvg, HoldsTheRowsBarsAndMarksOfTheShowAtTheirTimes) {
     auto x = [](double ms) { return TimelineSvg::labelWidth + ms * 960.0 / 4000.0; };
     std::vector<std::string> rows;
     std::map<std::string, std::vector<std::string>> bars;
+    std::map<std::string, double> ticks;
     std::vector<double> checkpoints;
     std::string wave;
     for (const auto& line : lines) {
@@ -146,15 +162,12 @@ TEST(TimelineSvg, HoldsTheRowsBarsAndMarksOfTheShowAtTheirTimes) {
         } else if (line[0] == "bar") {
             ASSERT_EQ(line.size(), 5u) << dump;
             const double from = std::stod(line[2]), width = std::stod(line[3]);
-            bars[line[1]].push_back(std::to_string(std::lround((from - TimelineSvg::labelWidth) * 4000.0 / 960.0)) + "-" +
-                                    std::to_string(std::lround((from + width - TimelineSvg::labelWidth) * 4000.0 / 960.0)) +
-                                    " " + line[4]);
+            bars[line[1]].push_back(
+                std::to_string(std::lround((from - TimelineSvg::labelWidth) * 4000.0 / 960.0)) + "-" +
+                std::to_string(std::lround((from + width - TimelineSvg::labelWidth) * 4000.0 / 960.0)) + " " +
+                line[4]);
         } else if (line[0] == "tick") {
-            EXPECT_EQ(line[1], "flash") << dump;
-            EXPECT_NEAR(std::stod(line[2]), x(1500), 0.1) << dump;
-            EXPECT_NE(dump.find("00:01:500 | flash.fade(00:01:500, 00:02:000, 1.0, 1.0, 1.0, 1.0, 0.0, 0.0, 0.0, 0.0)"),
-                      std::string::npos)
-                << dump;
+            ticks[line[1]] = std::stod(line[2]);
         } else if (line[0] == "checkpoint") {
             checkpoints.push_back(std::stod(line[1]));
         } else if (line[0] == "wave") {
@@ -164,10 +177,20 @@ TEST(TimelineSvg, HoldsTheRowsBarsAndMarksOfTheShowAtTheirTimes) {
         }
     }
     // Grouped by layer, then by name; every bar from its start to its stop or the show's end.
-    EXPECT_EQ(rows, (std::vector<std::string>{"5 sky FadeEffect", "5 top FadeEffect", "20 flash FadeEffect"}));
+    EXPECT_EQ(rows, (std::vector<std::string>{"5 sky FadeEffect", "5 top FadeEffect", "20 flash FadeEffect",
+                                              "-1 pic DisplayTexture"}));
     EXPECT_EQ(bars["sky"], std::vector<std::string>{"0-4000 fb"});
     EXPECT_EQ(bars["top"], std::vector<std::string>{"2000-4000 screen"});
     EXPECT_EQ(bars["flash"], std::vector<std::string>{"1000-3000 screen"});
+    // A tick per method call, its call as the tooltip.
+    EXPECT_EQ(ticks.size(), 2u) << dump;
+    EXPECT_NEAR(ticks["flash"], x(1500), 0.1) << dump;
+    EXPECT_NEAR(ticks["pic"], x(3000), 0.1) << dump;
+    EXPECT_NE(
+        dump.find("00:01:500 | flash.fade(00:01:500, 00:02:000, 1.0, 1.0, 1.0, 1.0, 0.0, 0.0, 0.0, 0.0)"),
+        std::string::npos)
+        << dump;
+    EXPECT_NE(dump.find("00:03:000 | pic.setTexture(00:03:000, a&b\"c'? z)"), std::string::npos) << dump;
     ASSERT_EQ(checkpoints.size(), 2u);
     EXPECT_NEAR(checkpoints[0], x(1000), 0.1);
     EXPECT_NEAR(checkpoints[1], x(2000), 0.1);
@@ -197,10 +220,7 @@ TEST(TimelineSvg, HoldsTheRowsBarsAndMarksOfTheShowAtTheirTimes) {
 
 TEST(TimelineSvg, AScriptThatFailsTheCheckWritesNoPicture) {
     DemoFolder folder;
-    std::string script = kShow;
-    script.replace(script.find("flash.stop("), 5, "ghost");
-    folder.writeScript("show.txt", script);
-    ASSERT_TRUE(writeMusic(folder));
+    ASSERT_TRUE(writeShow(folder, "flash.stop(", "ghost.stop("));
     RunResult run = folder.run({"show.txt", "--timeline=show.svg"});
     EXPECT_EQ(run.exitCode, 1) << run.out;
     EXPECT_NE(run.out.find("Script object 'ghost' not found"), std::string::npos) << run.out;

@@ -10,14 +10,16 @@
 
 namespace {
 
-// Each row as "layer name: from-to target[ >target@t][ open|restart][ twice] | ...; tick@t text; problem@t text".
+// Each row as "layer name: from-to target[ >target@t][ open|restart][ twice] | ...; tick@t text; problem@t
+// text".
 std::vector<std::string> describe(const TimelineChart& chart) {
     std::vector<std::string> lines;
     for (const ChartRow& row : chart.rows) {
         std::string line = std::to_string(row.layer) + " " + row.instance + ":";
         for (size_t b = 0; b < row.bars.size(); ++b) {
             const ChartBar& bar = row.bars[b];
-            line += (b ? " | " : " ") + std::to_string(bar.from) + "-" + std::to_string(bar.to) + " " + bar.target;
+            line += (b ? " | " : " ") + std::to_string(bar.from) + "-" + std::to_string(bar.to) + " " +
+                    bar.target;
             if (bar.layer != row.layer)
                 line += " (layer " + std::to_string(bar.layer) + ")";
             for (const ChartRetarget& change : bar.retargets)
@@ -26,8 +28,8 @@ std::vector<std::string> describe(const TimelineChart& chart) {
             line += bar.drawnTwice ? " twice" : "";
         }
         for (const ChartMark& mark : row.marks)
-            line += std::string("; ") + (mark.problem ? "problem@" : "tick@") + std::to_string(mark.time) + " " +
-                    mark.text;
+            line += std::string("; ") + (mark.problem ? "problem@" : "tick@") + std::to_string(mark.time) +
+                    " " + mark.text;
         lines.push_back(line);
     }
     return lines;
@@ -42,7 +44,8 @@ struct ChartCase {
 class TimelineChartTest : public ScriptParserTest, public ::testing::WithParamInterface<ChartCase> {
 protected:
     // Four TestEffect instances a to d, a framebuffer "fb", a stop at 10 s and the given timeline.
-    TimelineChart chartOf(const std::string& body, const std::string& system = "system { stop = 00:10:000; }\n") {
+    TimelineChart chartOf(const std::string& body,
+                          const std::string& system = "system { stop = 00:10:000; }\n") {
         parser = DemoScriptParser::fromText("{VRLDS1}\npaths { definition = mem/; }\n" + system +
                                             "framebuffers { fb = 64, 36, COLOR_BUFFER; }\n"
                                             "a*TestEffect { label = a; }\nb*TestEffect { label = b; }\n"
@@ -93,21 +96,23 @@ INSTANTIATE_TEST_SUITE_P(
         ChartCase{"restart_and_retarget",
                   "a.start(00:01:000, 10); a.setRenderTarget(00:02:000, fb);\n"
                   "a.start(00:03:000, 10, fb); a.start(00:03:000, 10); a.stop(00:05:000);",
-                  {"10 a: 1000-3000 screen >fb@2000 restart | 3000-5000 screen; tick@2000 a.setRenderTarget(00:02:000, fb)",
+                  {"10 a: 1000-3000 screen >fb@2000 restart | 3000-5000 screen; tick@2000 "
+                   "a.setRenderTarget(00:02:000, fb)",
                    "-1 b:", "-1 c:", "-1 d:"}},
         // A start on another layer while running adds a second entry; the stop takes out only the
         // latest, and the first keeps drawing to the end.
         ChartCase{"other_layer_draws_twice",
                   "a.start(00:01:000, 10); a.start(00:02:000, 30); a.stop(00:04:000);",
-                  {"10 a: 1000-10000 screen open twice | 2000-4000 screen (layer 30) twice", "-1 b:", "-1 c:",
-                   "-1 d:"}},
+                  {"10 a: 1000-10000 screen open twice | 2000-4000 screen (layer 30) twice",
+                   "-1 b:", "-1 c:", "-1 d:"}},
         // What the runtime refuses shows as problems: a layer outside 0..100, a stop of nothing.
-        ChartCase{"refused",
-                  "a.start(00:01:000, 101); a.stop(00:02:000); b.start(00:01:000, -1);",
-                  {"-1 a:; problem@1000 a.start(00:01:000, 101): layer outside 0..100, never drawn; problem@2000 "
-                   "a.stop(00:02:000): not running",
-                   "-1 b:; problem@1000 b.start(00:01:000, -1): layer outside 0..100, never drawn", "-1 c:",
-                   "-1 d:"}}),
+        ChartCase{
+            "refused",
+            "a.start(00:01:000, 101); a.stop(00:02:000); b.start(00:01:000, -1);",
+            {"-1 a:; problem@1000 a.start(00:01:000, 101): layer outside 0..100, never drawn; problem@2000 "
+             "a.stop(00:02:000): not running",
+             "-1 b:; problem@1000 b.start(00:01:000, -1): layer outside 0..100, never drawn",
+             "-1 c:", "-1 d:"}}),
     [](const ::testing::TestParamInfo<ChartCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TimelineChartTest, LengthCoversEventsAfterTheStopAndTheEngineDefaultWithoutOne) {

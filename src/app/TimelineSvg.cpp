@@ -1,8 +1,10 @@
 #include "app/TimelineSvg.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <set>
@@ -447,25 +449,23 @@ void TimelineSvg::drawRows(std::string& out) const {
 
 bool TimelineSvg::write(const std::string& path, std::string& error) const {
     const std::string part = path + ".part";
+    auto fail = [&](const char* what) {
+        error = std::string("cannot ") + what + " the timeline picture " + path + " (" +
+                std::strerror(errno) + ")";
+        std::remove(part.c_str());
+        return false;
+    };
     {
         std::ofstream file(part, std::ios::binary | std::ios::trunc);
-        if (!file) {
-            error = "cannot write the timeline picture to " + part;
-            return false;
-        }
+        if (!file)
+            return fail("write");
         const std::string document = text();
         file.write(document.data(), static_cast<std::streamsize>(document.size()));
         file.close();
-        if (!file) {
-            std::remove(part.c_str());
-            error = "cannot write the timeline picture to " + part;
-            return false;
-        }
+        if (!file)
+            return fail("write");
     }
-    if (std::rename(part.c_str(), path.c_str()) != 0) {
-        std::remove(part.c_str());
-        error = "cannot move the timeline picture into place at " + path;
-        return false;
-    }
+    if (std::rename(part.c_str(), path.c_str()) != 0)
+        return fail("move into place");
     return true;
 }

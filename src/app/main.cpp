@@ -79,8 +79,10 @@ int exitStatus(bool failed) {
 
 // The checked script's timeline drawn beside its music, into path.
 bool writeTimelinePicture(const std::string& path, const std::string& scriptPath) {
-    if (!VRLShowcore::timeline)
+    if (!VRLShowcore::timeline) {
+        std::cerr << "showcore: no timeline to draw" << std::endl;
         return false;
+    }
     const ParameterGroup* sound = VRLShowcore::parameters ? VRLShowcore::parameters->get("sound") : nullptr;
     std::unique_ptr<audio::Sound> music;
     // The check has decoded it once already; a file that fails now only loses the waveform.

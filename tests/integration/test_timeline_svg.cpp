@@ -218,13 +218,25 @@ TEST(TimelineSvg, HoldsTheRowsBarsAndMarksOfTheShowAtTheirTimes) {
     EXPECT_LT(loudOutside, 0.5);
 }
 
-TEST(TimelineSvg, AScriptThatFailsTheCheckWritesNoPicture) {
-    DemoFolder folder;
-    ASSERT_TRUE(writeShow(folder, "flash.stop(", "ghost.stop("));
-    RunResult run = folder.run({"show.txt", "--timeline=show.svg"});
-    EXPECT_EQ(run.exitCode, 1) << run.out;
-    EXPECT_NE(run.out.find("Script object 'ghost' not found"), std::string::npos) << run.out;
-    EXPECT_FALSE(std::filesystem::exists(folder.root() / "show.svg"));
+TEST(TimelineSvg, NoPictureWhenTheCheckFailsOrTheFileCannotBeWritten) {
+    const struct {
+        const char* from;
+        const char* to;
+        const char* target;
+        const char* expected;
+    } cases[] = {
+        {"flash.stop(", "ghost.stop(", "show.svg", "Script object 'ghost' not found"},
+        {"", "", "nowhere/show.svg", "showcore: cannot write the timeline picture nowhere/show.svg ("},
+    };
+    for (const auto& c : cases) {
+        DemoFolder folder;
+        ASSERT_TRUE(writeShow(folder, c.from, c.to));
+        RunResult run = folder.run({"show.txt", std::string("--timeline=") + c.target});
+        EXPECT_EQ(run.exitCode, 1) << run.out;
+        EXPECT_NE(run.out.find(c.expected), std::string::npos) << run.out;
+        EXPECT_FALSE(std::filesystem::exists(folder.root() / c.target));
+        EXPECT_FALSE(std::filesystem::exists(folder.root() / (std::string(c.target) + ".part")));
+    }
 }
 
 } // namespace

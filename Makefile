@@ -12,7 +12,7 @@ WERROR ?= OFF
 XVFB = xvfb-run -a -s "-screen 0 1920x1080x24"
 TEST_ENV = env LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy
 
-.PHONY: all deps build test test-sanitize fuzz demo bench bench-show stills scan format format-check clean
+.PHONY: all deps build test test-sanitize fuzz demo dist timeline bench bench-show stills scan format format-check clean
 
 all: build
 
@@ -55,6 +55,15 @@ demo: build
 	    echo "Rendered the show to out/showcore.mp4"; \
 	fi
 
+# The release bundle dist/showcore-<version>-linux-x86_64.tar.gz: the program, resources/ and
+# HOW-TO-RUN.txt; unpacked anywhere it runs from any working directory.
+dist: build
+	bash scripts/make-dist $(BUILD)/showcore dist
+
+# The shipped show's timeline beside its music, shown in docs/show.md.
+timeline: build
+	./$(BUILD)/showcore --timeline=docs/timeline.svg > /dev/null
+
 # Every benchmark runs; the target fails when one of them fails.
 bench: build
 	@status=0; for b in $(BUILD)/bench_*; do \
@@ -89,4 +98,4 @@ format-check:
 	clang-format --dry-run -Werror $(SOURCES)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) out
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) out dist

@@ -88,6 +88,13 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& result, st
                 return false;
             }
             result.fps = toInt(value);
+        } else if (name == "--timeline") {
+            // Only an .svg name, so that a slip cannot overwrite a script or a picture.
+            if (!hasValue || value.size() <= 4 || !endsWith(value, ".svg")) {
+                error = "--timeline needs a file name ending in .svg (--timeline=FILE.svg)";
+                return false;
+            }
+            result.timeline = value;
         } else if (name == "--rehearse" && !hasValue) {
             result.rehearse = true;
         } else if (name == "--help" && !hasValue) {
@@ -110,6 +117,11 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& result, st
     }
     if (result.check && !result.capture.empty()) {
         error = "--check and --capture exclude each other";
+        return false;
+    }
+    if (!result.timeline.empty() && (result.rehearse || !result.capture.empty())) {
+        error = std::string("--timeline and ") + (result.rehearse ? "--rehearse" : "--capture") +
+                " exclude each other";
         return false;
     }
     if (result.rehearse && (result.check || !result.capture.empty())) {
@@ -148,6 +160,8 @@ std::string usageText() {
            "                       Left/Right 5 s back/forward (Shift: one bar), Page Up/Down previous/\n"
            "                       next checkpoint, Home the start, R reload (also when the script, a\n"
            "                       definition or a shader changes on disk)\n"
+           "  --timeline=FILE.svg  check as --check does, then draw the timeline beside the music's\n"
+           "                       waveform into FILE.svg; no window\n"
            "  --help               show this text\n"
            "  --version            show the version\n"
            "\n"

@@ -14,6 +14,7 @@ struct CommandLine {
     std::string capture; // --capture=DIR or FILE.mp4/.mkv/.webm
     int fps = 60;
     bool rehearse = false; // --rehearse: keys pause, seek, jump and reload while playing
+    std::string timeline;  // --timeline=FILE.svg: the checked timeline as a picture, no window
     bool help = false;
     bool version = false;
 

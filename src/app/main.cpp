@@ -4,6 +4,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -12,14 +13,19 @@
 
 #include "app/CaptureProgress.h"
 #include "app/CommandLine.h"
+#include "app/DataFolder.h"
 #include "app/EffectRegistry.h"
 #include "app/FrameCapture.h"
 #include "app/NeonProgressBar.h"
+#include "app/TimelineChart.h"
+#include "app/TimelineSvg.h"
 #include "app/VRLGui.h"
+#include "audio/Sound.h"
 #include "core/Music.h"
 #include "core/RenderStage.h"
 #include "core/ScreenSettings.h"
 #include "core/VRLShowcore.h"
+#include "script/ParameterGroup.h"
 
 namespace {
 
@@ -71,9 +77,58 @@ int exitStatus(bool failed) {
     return failed ? 1 : 0;
 }
 
+// The checked script's timeline drawn beside its music, into path.
+bool writeTimelinePicture(const std::string& path, const std::string& scriptPath) {
+    if (!VRLShowcore::timeline) {
+        std::cerr << "showcore: no timeline to draw" << std::endl;
+        return false;
+    }
+    const ParameterGroup* sound = VRLShowcore::parameters ? VRLShowcore::parameters->get("sound") : nullptr;
+    std::unique_ptr<audio::Sound> music;
+    // The check has decoded it once already; a file that fails now only loses the waveform.
+    if (sound && sound->get("play") == "1")
+        audio::decodeSoundFile(Music::musicPath(), music);
+    const TimelineChart chart = TimelineChart::build(*VRLShowcore::timeline, VRLShowcore::effects,
+                                                     VRLShowcore::parameters, music ? music->lengthMs() : 0);
+    const TimelineSvg picture(chart, music.get(), std::filesystem::path(scriptPath).filename().string());
+    std::string error;
+    if (!picture.write(path, error)) {
+        std::cerr << "showcore: " << error << std::endl;
+        return false;
+    }
+    std::cout << "Timeline picture written to " << path << " (" << chart.rows.size() << " effect instances, "
+              << chart.eventCount << " events, " << chart.checkpoints.size() << " checkpoints)" << std::endl;
+    return true;
+}
+
+// Takes the data from beside the binary when the working directory has none; output paths given
+// relative to the working directory keep pointing there.
+void findData(CommandLine& options) {
+    std::error_code error;
+    const std::string workingDirectory = std::filesystem::current_path(error).string();
+    const DataFolder data = DataFolder::find(VRLShowcore::scriptPathFor(options.script), workingDirectory,
+                                             DataFolder::runningProgramDirectory());
+    if (data.place == DataFolder::Place::Nowhere) {
+        std::cerr << "showcore: " << data.nowhereText() << std::endl;
+        return;
+    }
+    if (data.place != DataFolder::Place::BesideProgram)
+        return;
+    for (std::string* path : {&options.capture, &options.timeline})
+        if (!path->empty())
+            *path = std::filesystem::absolute(*path, error).string();
+    if (::chdir(data.programDirectory.c_str()) != 0) {
+        std::cerr << "showcore: cannot change to the data folder " << data.programDirectory << std::endl;
+        return;
+    }
+    std::cout << "Data : " << data.programDirectory << " (beside the program; the working directory has no "
+              << data.scriptPath << ")" << std::endl;
+}
+
 int runDemo(const CommandLine& options, const char* programName) {
     ScreenSettings settings;
-    if (options.window || options.fullscreen || options.check) {
+    const bool checkOnly = options.check || !options.timeline.empty();
+    if (options.window || options.fullscreen || checkOnly) {
         // An explicit mode on the command line stands for the launcher's choice.
         settings.fullscreen = options.fullscreen;
         settings.width = options.width;
@@ -100,13 +155,16 @@ int runDemo(const CommandLine& options, const char* programName) {
         showcore.setSystemOverride("start", options.start);
     if (!options.stop.empty())
         showcore.setSystemOverride("stop", options.stop);
-    if (!options.check)
+    if (!checkOnly)
         VRLShowcore::progressBar = new NeonProgressBar();
 
-    if (options.check) {
+    if (checkOnly) {
         showcore.check();
+        bool failed = showcore.hasFailed();
+        if (!failed && !options.timeline.empty())
+            failed = !writeTimelinePicture(options.timeline, VRLShowcore::scriptPathFor(options.script));
         showcore.shutdown();
-        return exitStatus(showcore.hasFailed());
+        return exitStatus(failed);
     }
 
     const bool capturing = !options.capture.empty();
@@ -217,5 +275,6 @@ int main(int argc, char** argv) {
         std::cout << "showcore " << SHOWCORE_VERSION << std::endl;
         return 0;
     }
+    findData(options);
     return runDemo(options, argc > 0 ? argv[0] : "showcore");
 }

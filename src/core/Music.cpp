@@ -51,9 +51,13 @@ std::string soundMissingText(const std::string& path) {
     return "Failed to load sound!\nFile : '" + path + "'";
 }
 
+std::string musicPath() {
+    return entry("paths", "sound") + entry("sound", "file");
+}
+
 bool setupSound(std::string& message) {
     std::cout << "[Setting up sound]" << std::endl;
-    const std::string path = entry("paths", "sound") + entry("sound", "file");
+    const std::string path = musicPath();
     if (entry("sound", "play") == "1") {
         std::cout << "Play : " << path << std::endl;
         if (!loadMusic(path)) {

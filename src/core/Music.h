@@ -26,6 +26,8 @@ void setOffline(bool on);
 // The loader's sound step: reads "sound" "file" and "play" and "paths" "sound".
 // On failure fills message with the loader's text and returns false.
 bool setupSound(std::string& message);
+// The music file the script names: the "paths" block's "sound" folder joined to the "sound" block's "file".
+std::string musicPath();
 // The failure text of a music file that cannot be loaded.
 std::string soundMissingText(const std::string& path);
 bool loadMusic(const std::string& path);

@@ -316,8 +316,7 @@ bool ResourceLoader::checkFiles() {
     const ParameterGroupSet* system = DemoState::shared.parameters;
     const ParameterGroup* sound = system ? system->get("sound") : nullptr;
     if (sound && sound->get("play") == "1") {
-        const ParameterGroup* paths = system->get("paths");
-        const std::string path = (paths ? paths->get("sound") : std::string()) + sound->get("file");
+        const std::string path = Music::musicPath();
         std::string text;
         uint32_t lengthMs = 0;
         if (!Music::checkMusicFile(path, text, lengthMs))

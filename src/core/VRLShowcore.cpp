@@ -20,10 +20,16 @@ namespace {
 uint32_t sdlTicks() {
     return SDL_GetTicks();
 }
+const char* const defaultScript = "demoscript.txt";
+const char* const scriptFolder = "resources/scripts/";
 } // namespace
 
+std::string VRLShowcore::scriptPathFor(const std::string& firstArgument) {
+    return scriptFolder + (firstArgument.empty() ? std::string(defaultScript) : firstArgument);
+}
+
 VRLShowcore::VRLShowcore(const std::vector<std::string>& args, EffectRegistration registerEffects)
-    : scriptName("demoscript.txt"), scriptDirectory("resources/scripts/") {
+    : scriptName(defaultScript), scriptDirectory(scriptFolder) {
     if (args.size() > 1 && !args[1].empty())
         scriptName = args[1];
     installHooks();

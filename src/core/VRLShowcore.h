@@ -52,6 +52,9 @@ public:
     // drawn straight into the window.
     const FrameBufferObject* finishedStage() const { return stage.finishedFrame(); }
 
+    // Where the script named by the first argument is read from (the default script when empty).
+    static std::string scriptPathFor(const std::string& firstArgument);
+
     bool hasFailed() const { return failed; }
     const std::string& getMessage() const { return message; }
 

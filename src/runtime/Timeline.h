@@ -37,6 +37,8 @@ public:
     }
     // Events in firing order (valid after init).
     const std::vector<Event*>& firingOrder() const { return order; }
+    // The time each of them is stored under, in the same order.
+    const std::vector<uint32_t>& firingTimes() const { return orderTimes; }
 
     uint32_t nextEvent = 0;
     bool halted = false;

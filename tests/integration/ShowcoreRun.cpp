@@ -39,13 +39,13 @@ pid_t DemoFolder::spawn(const std::vector<std::string>& args, const fs::path& lo
         ::dup2(fd, 2);
         int devnull = ::open("/dev/null", O_RDONLY);
         ::dup2(devnull, 0);
-        std::vector<std::string> all = {SHOWCORE_BINARY};
+        std::vector<std::string> all = {program};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (std::string& a : all)
             argv.push_back(a.data());
         argv.push_back(nullptr);
-        ::execv(SHOWCORE_BINARY, argv.data());
+        ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }
     // Also set here, so that the group exists before the parent can signal it.

@@ -57,11 +57,14 @@ public:
     RunResult run(const std::vector<std::string>& args, int limitMs = kRunLimitMs) const;
     // Starts showcore in the folder without waiting for it.
     std::unique_ptr<RunningShowcore> start(const std::vector<std::string>& args) const;
+    // Runs this binary instead of the one the build made.
+    void useProgram(const std::string& path) { program = path; }
 
 private:
     pid_t spawn(const std::vector<std::string>& args, const std::filesystem::path& log) const;
 
     TempDir temp{"it"};
+    std::string program = SHOWCORE_BINARY;
 };
 
 // Index of `needle` in `text` at or after `from`, or npos.

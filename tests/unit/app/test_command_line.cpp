@@ -59,6 +59,14 @@ TEST(CommandLine, RehearsalPlaysInAWindowWithoutLauncher) {
     EXPECT_EQ(line.start, "00:30:000");
 }
 
+TEST(CommandLine, TimelineTakesAnSvgFileAndOpensNoWindow) {
+    CommandLine line;
+    std::string error;
+    ASSERT_TRUE(parse({"show.txt", "--timeline=out/show.svg", "--stop=01:00:000"}, line, error)) << error;
+    EXPECT_EQ(line.timeline, "out/show.svg");
+    EXPECT_FALSE(line.window || line.fullscreen || line.check);
+}
+
 struct Rejected {
     std::vector<const char*> args;
     const char* reason;
@@ -82,6 +90,11 @@ TEST(CommandLine, RejectsWhatItCannotRead) {
         {{"--rehearse", "--capture=x"}, "--rehearse and --capture exclude each other"},
         {{"--check", "--rehearse"}, "--rehearse and --check exclude each other"},
         {{"--rehearse=yes"}, "unknown option '--rehearse=yes'"},
+        {{"--timeline=show.png"}, "--timeline needs a file name ending in .svg"},
+        {{"--timeline=.svg"}, "--timeline needs a file name ending in .svg"},
+        {{"--timeline"}, "--timeline needs a file name ending in .svg"},
+        {{"--timeline=a.svg", "--capture=x"}, "--timeline and --capture exclude each other"},
+        {{"--timeline=a.svg", "--rehearse"}, "--timeline and --rehearse exclude each other"},
     };
     for (const Rejected& c : cases) {
         CommandLine line;

@@ -258,7 +258,7 @@ void OutrunEffect::draw(uint32_t time) {
     glCullFace(GL_BACK);
     glDisable(GL_DEPTH_TEST);
 
-    drawBackdrop();
+    drawBackdrop(dt);
     glEnable(GL_DEPTH_TEST);
     drawRoad(time, dt);
     drawHaze();
@@ -270,9 +270,10 @@ void OutrunEffect::draw(uint32_t time) {
     glDisable(GL_DEPTH_TEST);
 }
 
-void OutrunEffect::drawBackdrop() {
-    // The backdrop pans against the curve once per frame, whether or not it is drawn.
-    road->backgroundScroll += turnScale * road->turn * road->bend(3.0f) / 30.0f;
+void OutrunEffect::drawBackdrop(float dt) {
+    // The backdrop pans against the curve, whether or not it is drawn; the pan was tuned per
+    // frame at 60 frames/s.
+    road->backgroundScroll += perFrame(turnScale * road->turn * road->bend(3.0f) / 30.0f, dt);
     if (!backgroundTexture)
         return;
     backgroundTexture->bind();

@@ -115,7 +115,7 @@ public:
     static constexpr int minimumRoadmapBytes = 100 * 12 * 3;
 
 private:
-    void drawBackdrop();
+    void drawBackdrop(float dt);
     void drawRoad(uint32_t time, float dt);
     void drawHaze();
     void drawTrees(float dt);

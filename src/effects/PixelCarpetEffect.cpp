@@ -89,15 +89,17 @@ void PixelCarpetEffect::querySpectrum() {
     Music::getSpectrum(Music::musicChannel, rightSpectrum.data(), valueCount, 1, audio::Window::Hamming);
 }
 
-void PixelCarpetEffect::updateHeights() {
+void PixelCarpetEffect::updateHeights(float dt) {
     if (heights.size() != static_cast<size_t>(blockCount) ||
         leftSpectrum.size() < static_cast<size_t>(valueCount) ||
         rightSpectrum.size() < static_cast<size_t>(valueCount))
         return;
-    // Per frame, not per millisecond: the blocks fall faster when the frames come faster.
+    // The sinking was tuned per frame at 60 frames/s; scaled by the frame's time so that the blocks
+    // fall as fast on any screen. A block never sinks below the lowest height.
+    const float sink = perFrame(2.0f, dt);
     for (float& height : heights)
-        if (height - 2.0f >= minHeight)
-            height -= 2.0f;
+        if (height > minHeight)
+            height = std::max(height - sink, minHeight);
     // Higher bands are weaker: lift them by their index, but never a band that is loud already.
     // Only the bands the blocks read are lifted: rows and columns take bands 0 to blocksPerSide.
     for (std::vector<float>* spectrum : {&leftSpectrum, &rightSpectrum})
@@ -156,7 +158,7 @@ void PixelCarpetEffect::draw(uint32_t time) {
     glTranslatef(0.0f, 0.0f, halfCube);
 
     querySpectrum();
-    updateHeights();
+    updateHeights(frameStep(time));
     uploadHeights();
 
     Object3D* room = Pooled::object("cube");

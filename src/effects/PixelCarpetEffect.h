@@ -31,9 +31,9 @@ public:
     // The parts of a frame that need no GL context.
     // Both channels of the music's spectrum into the two arrays.
     void querySpectrum();
-    // Sinks every block, weights the bands the blocks read and raises the blocks to this frame's
-    // targets.
-    void updateHeights();
+    // Sinks every block for a frame of dt ms, weights the bands the blocks read and raises the
+    // blocks to this frame's targets.
+    void updateHeights(float dt);
     // Turns the cube and the texture for the time since the last draw.
     void advance(uint32_t time);
     // The carpet vertex of column j in row i: its bottom, or its top.

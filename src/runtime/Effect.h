@@ -48,6 +48,10 @@ protected:
     // The milliseconds since the previous draw. A gap over a second (the very first draw, a pause,
     // a jump, a clock that went back) counts as one ordinary frame of 16 ms.
     float frameStep(uint32_t time) const;
+    // A step that was tuned per frame at 60 frames/s, scaled for a frame of dt ms: the step itself
+    // at 60 frames/s, so that faster or slower screens move it the same per second.
+    static float perFrame(float step, float dt) { return step * dt / referenceFrame; }
+    static constexpr float referenceFrame = 1000.0f / 60.0f;
     // The text of one of the effect's parameters; empty without params or without that entry.
     std::string parameter(const std::string& name) const;
     // The instance's script name; empty before params is set.

@@ -403,15 +403,37 @@ TEST_F(OutrunGLTest, NewSpeedMovesTheRoadFromTheNextFrameAndTheTreesAtOnce) {
     EXPECT_NEAR(road.scroll, 0.3f, 1e-6f);
 }
 
-TEST_F(OutrunGLTest, BackdropPansOncePerFrameAgainstTheCurve) {
+struct PanCase {
+    const char* name;
+    std::vector<uint32_t> frames; // draw times after a draw at 1000 ms
+    float frames60;               // the pan in frames of 1000/60 ms
+};
+void PrintTo(const PanCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OutrunBackdrop : public OutrunGLTest, public ::testing::WithParamInterface<PanCase> {};
+
+TEST_P(OutrunBackdrop, PansAgainstTheCurveWithTheFrameTime) {
     initQuietly();
     effect.road->turn = 1.5f;
     effect.lastDrawTime = 1000;
-    frame(1010);
-    frame(1500);
+    for (uint32_t time : GetParam().frames)
+        frame(time);
     const float step = 2.0f * 1.5f * (std::cos(3.0f * 0.07f) - 1.0f) / 30.0f;
-    EXPECT_NEAR(effect.road->backgroundScroll, 2.0f * step, 1e-6f);
+    EXPECT_NEAR(effect.road->backgroundScroll, GetParam().frames60 * step, 1e-5f);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OutrunBackdrop,
+    ::testing::Values(
+        // A tenth of a second pans six steps of the rate the road was tuned at, at any rate.
+        PanCase{"SixtyFramesASecond", {1017, 1033, 1050, 1067, 1083, 1100}, 6.0f},
+        PanCase{"ThirtyFramesASecond", {1033, 1067, 1100}, 6.0f},
+        PanCase{"TenFramesASecond", {1100}, 6.0f},
+        // A pause over a second counts as one 16 ms frame.
+        PanCase{"APauseCountsAsOneFrame", {1010, 2500}, 0.6f + 0.96f}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Methods: what each one changes.
 struct MethodCase {

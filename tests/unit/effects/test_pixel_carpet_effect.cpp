@@ -50,6 +50,7 @@ struct HeightCase {
     // Expected heights: row, column (-1: every one), height; a later entry wins; all others `elsewhere`.
     std::vector<std::array<float, 3>> blocks;
     float elsewhere;
+    float dt = Effect::referenceFrame; // the length of every frame, ms
 };
 
 class PixelCarpetHeights : public ::testing::TestWithParam<HeightCase> {};
@@ -65,7 +66,7 @@ TEST_P(PixelCarpetHeights, RiseToTheSpectrumAndSinkInSilence) {
         for (const Band& band : c.bands)
             (band.left ? effect.leftSpectrum : effect.rightSpectrum)[static_cast<size_t>(band.index)] =
                 band.value;
-        effect.updateHeights();
+        effect.updateHeights(c.dt);
         // Never drawn lower than the silent target.
         EXPECT_GE(*std::min_element(effect.heights.begin(), effect.heights.end()), 20.0f);
     }
@@ -111,7 +112,12 @@ INSTANTIATE_TEST_SUITE_P(
                    20.0f},
         // Loud: the target (0.5 + 60) x 40 is cut to the highest block, frame after frame.
         HeightCase{"LoudBlocksStopAt80", {{true, 5, 10.0f}}, 3, 0.5f, {{4, -1, 80}, {5, -1, 80}}, 20.0f},
-        HeightCase{"PeakFallsBackTwoPerFrame", {}, 3, 80.0f, {}, 74.0f}),
+        HeightCase{"PeakFallsBackTwoPerFrame", {}, 3, 80.0f, {}, 74.0f},
+        // The sinking follows the time: 30 frames/s fall 4 a frame, 120 frames/s 1 a frame, so
+        // a tenth of a second takes 12 off at any rate.
+        HeightCase{"ThirtyFramesASecondSinkFourPerFrame", {}, 3, 80.0f, {}, 68.0f, 1000.0f / 30.0f},
+        HeightCase{"HundredTwentyFramesASecondSinkOnePerFrame", {}, 12, 80.0f, {}, 68.0f, 1000.0f / 120.0f},
+        HeightCase{"ALongFrameSinksNoLowerThan20", {}, 1, 60.0f, {}, 20.0f, 1000.0f}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(PixelCarpet, LoudBandsAreCutAt80AndSkippedByTheWeighting) {
@@ -125,7 +131,7 @@ TEST(PixelCarpet, LoudBandsAreCutAt80AndSkippedByTheWeighting) {
     effect.rightSpectrum[16] = 5.0f;
     // Index 40 is read by no block and left as it came.
     effect.rightSpectrum[40] = 2.0f;
-    effect.updateHeights();
+    effect.updateHeights(Effect::referenceFrame);
     EXPECT_FLOAT_EQ(effect.leftSpectrum[5], 12.0f);
     EXPECT_FLOAT_EQ(effect.rightSpectrum[9], 10.0f);
     EXPECT_FLOAT_EQ(effect.rightSpectrum[16], 85.0f);
@@ -145,7 +151,7 @@ TEST(PixelCarpet, LoudBandsAreCutAt80AndSkippedByTheWeighting) {
     effect.rightSpectrum[9] = 10.0f;
     effect.rightSpectrum[16] = 5.0f;
     const std::vector<float> before = effect.heights;
-    effect.updateHeights();
+    effect.updateHeights(Effect::referenceFrame);
     EXPECT_EQ(effect.heights, before);
 }
 

@@ -246,6 +246,8 @@ bool ResourceLoader::startDemo() {
     const bool musicPlays = sound && sound->get("play") == "1";
     if (!checkStartAndStop(musicPlays, Music::musicLengthMs()))
         return false;
+    if (!musicPlays && start.totalMilliseconds > 0)
+        std::cout << "No music plays: the start position is ignored, the show starts at 0" << std::endl;
     if (musicPlays) {
         bool played;
         if (start.totalMilliseconds > 0) {
@@ -282,7 +284,9 @@ bool ResourceLoader::checkStartAndStop(bool musicPlays, uint32_t musicLengthMs) 
     std::string why;
     if ((hasStart && negative(start)) || (hasStop && negative(stop)))
         why = "a time is negative";
-    else if (hasStart && hasStop && start.totalMilliseconds >= stop.totalMilliseconds)
+    // Without music the start position is ignored (the show plays from 0), so only a start that
+    // applies must lie before the stop.
+    else if (musicPlays && hasStart && hasStop && start.totalMilliseconds >= stop.totalMilliseconds)
         why = "the start is not before the stop";
     else if (musicPlays && start.totalMilliseconds > 0 &&
              static_cast<uint32_t>(start.totalMilliseconds) >= musicLengthMs)

@@ -222,7 +222,13 @@ std::vector<HostileCase> hostileCases() {
          1,
          kBeyondMusic,
          0},
-        {"script_start_after_stop_run", startAfterStop, nullptr, kRun, 1, kStartAfterStop, 0},
+        // Without music the start is ignored: the show plays from 0 to the stop.
+        {"script_start_after_stop_without_music_run", startAfterStop, nullptr, kRun, 0,
+         "startpos = (0000002000)-[00:02:000]\n[Demo Init]\n"
+         "No music plays: the start position is ignored, the show starts at 0\n",
+         0},
+        {"script_start_after_stop_with_music_run", startAfterStop + soundBlock("one.wav"), makeMusic, kRun,
+         1, kStartAfterStop, 0},
         {"start_after_stop_option",
          "",
          nullptr,

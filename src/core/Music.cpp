@@ -150,6 +150,21 @@ bool playMusicFrom(uint32_t positionMs) {
     return true;
 }
 
+bool holdMusicAt(uint32_t positionMs) {
+    if (musicSound == nullptr || !musicSystem)
+        return false;
+    bool playing = false;
+    if (musicSystem->isPlaying(musicChannel, &playing) != audio::Result::Ok || !playing) {
+        if (musicSystem->playSound(audio::ChannelReuse, musicSound, true, musicChannel) != audio::Result::Ok)
+            return false;
+    } else {
+        musicSystem->setPaused(musicChannel, true);
+    }
+    if (musicSystem->setPosition(musicChannel, positionMs, audio::TimeUnit::Milliseconds) != audio::Result::Ok)
+        musicSystem->stop(musicChannel);
+    return true;
+}
+
 void stopMusic() {
     if (!musicLoaded || !musicSystem) {
         releaseAll();

@@ -38,6 +38,10 @@ bool checkMusicFile(const std::string& path, std::string& message, uint32_t& len
 uint32_t musicLengthMs();
 bool playMusic();
 bool playMusicFrom(uint32_t positionMs);
+// Puts the music at a position and holds it there, paused, so that the spectrum reads that time
+// (a show rebuilt up to a start position); beyond the music's end it stops, as played music would.
+// playMusicFrom lets it play again. False when no music is loaded.
+bool holdMusicAt(uint32_t positionMs);
 // Stops and releases the music and the system; does nothing when no music was loaded.
 void stopMusic();
 // Once per frame, at the top of the frame, after the tick count was read.

@@ -1,6 +1,7 @@
 #include "core/ResourceLoader.h"
 
 #include <algorithm>
+#include <chrono>
 #include <iostream>
 
 #include "assets/CurrentPools.h"
@@ -21,6 +22,7 @@
 #include "runtime/DataEffectPool.h"
 #include "runtime/DemoState.h"
 #include "runtime/Event.h"
+#include "runtime/ShowReplay.h"
 #include "runtime/Timeline.h"
 #include "runtime/TimelineParser.h"
 #include "script/DemoScriptParser.h"
@@ -251,11 +253,7 @@ bool ResourceLoader::startDemo() {
     if (musicPlays) {
         bool played;
         if (start.totalMilliseconds > 0) {
-            DemoState::shared.startOffset = static_cast<uint32_t>(start.totalMilliseconds);
-            Timeline* replay = DemoState::shared.timeline;
-            replay->nextEvent = 0;
-            replay->lastTime = 0;
-            replay->update();
+            rebuildUpTo(static_cast<uint32_t>(start.totalMilliseconds));
             played = Music::playMusicFrom(static_cast<uint32_t>(start.totalMilliseconds));
         } else {
             played = Music::playMusic();
@@ -267,6 +265,22 @@ bool ResourceLoader::startDemo() {
         }
     }
     return true;
+}
+
+void ResourceLoader::rebuildUpTo(uint32_t time) {
+    Timeline* timeline = DemoState::shared.timeline;
+    ActionPool* action = DemoState::shared.action;
+    if (!timeline || !action)
+        return;
+    const auto begin = std::chrono::steady_clock::now();
+    const bool music = Music::musicLoaded;
+    const uint32_t frames = ShowReplay::replayTo(*timeline, *action, time, [music](uint32_t t) {
+        if (music)
+            Music::holdMusicAt(t);
+    });
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin);
+    std::cout << "Rebuilt the show up to " << Timestamp(time).format() << ": " << frames << " frames in "
+              << ms.count() << " ms" << std::endl;
 }
 
 bool ResourceLoader::checkStartAndStop(bool musicPlays, uint32_t musicLengthMs) {

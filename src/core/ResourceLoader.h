@@ -35,6 +35,9 @@ public:
     bool createEffectObjects();
     bool parseTimeline();
     bool startDemo();
+    // Plays the show from 0 up to `time` without drawing (runtime/ShowReplay.h), the music held
+    // at each frame's time for the spectrum; the clock then reads `time`.
+    void rebuildUpTo(uint32_t time);
     // The script's start and stop against each other and the music's length (when music plays):
     // false with the message set when the show could not start.
     bool checkStartAndStop(bool musicPlays, uint32_t musicLengthMs);

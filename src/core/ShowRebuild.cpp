@@ -116,11 +116,9 @@ bool ShowRebuild::restartAt(uint32_t time, bool paused) {
         std::cout << loader.getMessage() << std::endl;
         return false;
     }
-    DemoState::shared.setDemoTime(time);
-    Timeline* timeline = DemoState::shared.timeline;
-    timeline->nextEvent = 0;
-    timeline->lastTime = 0;
-    timeline->update(time);
+    // The frames before the time are played without drawing, so that every effect holds what a
+    // show played from the start would.
+    loader.rebuildUpTo(time);
     if (Music::musicLoaded) {
         Music::playMusicFrom(time);
         if (paused && Music::musicSystem) {

@@ -17,7 +17,7 @@ public:
     // Deletes the whole show and loads it again up to its music, which stays when its file did not
     // change: false with the start-up's failure text. Effects and timeline come with restartAt.
     bool reloadAll(std::string& failure);
-    // New effect instances and a new timeline, the events up to `time` replayed, and the clock, the
+    // New effect instances and a new timeline, the show up to `time` rebuilt, and the clock, the
     // music (held when `paused`) and the GL state put there. False, the failure logged, when the
     // timeline does not parse.
     bool restartAt(uint32_t time, bool paused);

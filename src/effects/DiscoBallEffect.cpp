@@ -223,6 +223,10 @@ void DiscoBallEffect::drawFlash() {
     glDisable(GL_COLOR_MATERIAL);
 }
 
+void DiscoBallEffect::advanceTo(uint32_t time) {
+    advance(time);
+}
+
 void DiscoBallEffect::draw(uint32_t time) {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();

@@ -21,6 +21,8 @@ public:
 
     // Draws the parts whose resources are there; a missing one was reported by init.
     void draw(uint32_t time) override;
+    // The ball's and the room's turn.
+    void advanceTo(uint32_t time) override;
     // reset, then "discoballA", "discoballB", "lighttex", "discoball_shader", the object "cube"
     // and the texture "vrllogo"; collects the facets the first time.
     void init() override;

@@ -150,6 +150,12 @@ void DisplayTexture::advance(float dt) {
     }
 }
 
+void DisplayTexture::advanceTo(uint32_t time) {
+    const float dt = frameStep(time);
+    update(time);
+    advance(dt);
+}
+
 void DisplayTexture::draw(uint32_t time) {
     const float dt = frameStep(time);
     update(time);

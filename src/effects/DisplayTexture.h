@@ -19,6 +19,8 @@ public:
 
     // Without a texture nothing is drawn (reported once); fades, moves and spins still advance.
     void draw(uint32_t time) override;
+    // Fades, moves, spins and scrolls to the time, as draw does.
+    void advanceTo(uint32_t time) override;
     // reset, then "xpos" "ypos" "zpos" "xrot" "yrot" "zrot" "texture" "xscale" "yscale" "alphablend".
     void init() override;
     void reset() override;

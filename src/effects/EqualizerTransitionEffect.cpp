@@ -68,6 +68,10 @@ void EqualizerTransitionEffect::drawLed(const SpectrumMeter::Led& led) {
     glPopMatrix();
 }
 
+void EqualizerTransitionEffect::advanceTo(uint32_t time) {
+    camera.update(time);
+}
+
 void EqualizerTransitionEffect::draw(uint32_t time) {
     glEnable(GL_CULL_FACE);
     camera.update(time);

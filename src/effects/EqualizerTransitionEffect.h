@@ -23,6 +23,8 @@ public:
     // translated to the meter and culling on. Without its texture, shader or cube it draws
     // nothing (reported once).
     void draw(uint32_t time) override;
+    // The camera flight (the meter follows the spectrum of the frame alone).
+    void advanceTo(uint32_t time) override;
     // reset; the spectrum arrays; the texture named by "glowtrans"; the camera path
     // "equalizeranim"; the shader "texturephong" and the object "cube".
     void init() override;

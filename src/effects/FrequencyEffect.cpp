@@ -115,6 +115,13 @@ void FrequencyEffect::drawGraph() const {
     glEnd();
 }
 
+void FrequencyEffect::advanceTo(uint32_t time) {
+    querySpectrum();
+    float level = 0.0f;
+    if (bandLevel(level))
+        updateLatch(time, level);
+}
+
 void FrequencyEffect::draw(uint32_t time) {
     ScreenSpaceGuard screenSpace;
     querySpectrum();

@@ -14,6 +14,8 @@ public:
     ~FrequencyEffect() override = default;
 
     void draw(uint32_t time) override;
+    // The spectrum and the beat latch, which notifies its target on a beat.
+    void advanceTo(uint32_t time) override;
     void init() override;
     void reset() override;
     // "setRange" p2..p5, "notifyEffect" p2, "debug" p2, "cooldown" p2, "triggerValue" p2.

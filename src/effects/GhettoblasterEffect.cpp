@@ -373,6 +373,11 @@ void GhettoblasterEffect::drawTV() {
         emptyFramebuffer(*screenBuffer);
 }
 
+void GhettoblasterEffect::advanceTo(uint32_t time) {
+    camera.update(time);
+    advanceGreets(frameStep(time));
+}
+
 void GhettoblasterEffect::draw(uint32_t time) {
     const float dt = frameStep(time);
 

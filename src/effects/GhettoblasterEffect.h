@@ -24,6 +24,8 @@ public:
     ~GhettoblasterEffect() override = default;
 
     void draw(uint32_t time) override;
+    // The camera flight and the greetings scroll.
+    void advanceTo(uint32_t time) override;
     void init() override;
     void reset() override;
     // The camera methods, "showGreets", "noShowGreets", "resetGreets", "setCasetteLocation"

@@ -95,6 +95,11 @@ void NeonRibbonEffect::drawFloor() {
     glDisable(floorTexture->target);
 }
 
+void NeonRibbonEffect::advanceTo(uint32_t time) {
+    if (growTween.covers(time) && ribbon1 && ribbon2)
+        ribbon1->angle += frameStep(time) * 0.05f;
+}
+
 void NeonRibbonEffect::draw(uint32_t time) {
     glEnable(GL_DEPTH_TEST);
     glMatrixMode(GL_MODELVIEW);
@@ -105,14 +110,15 @@ void NeonRibbonEffect::draw(uint32_t time) {
         return;
 
     const float grown = valueAt(growTween, time)[0];
-    const float dt = frameStep(time);
+    // The frame shows the turn it had before this frame's step.
+    const float angle = ribbon1->angle;
+    advanceTo(time);
 
     // The tip of the first line stays in one place on screen while the world turns about it.
     const int count = static_cast<int>(grown);
     const Vec3 tip = ribbon1->point(count);
     glTranslatef(1.0f - tip[0], 1.0f - tip[1], -3.0f - tip[2]);
-    glRotatef(ribbon1->angle, tip[0], tip[1], tip[2]);
-    ribbon1->angle += dt * 0.05f;
+    glRotatef(angle, tip[0], tip[1], tip[2]);
 
     drawFloor();
 

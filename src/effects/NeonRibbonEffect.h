@@ -46,6 +46,8 @@ public:
     // grow interval only the matrix is set; a missing floor texture is reported once and the
     // floor left out.
     void draw(uint32_t time) override;
+    // The world's turn about the tip while the lines grow.
+    void advanceTo(uint32_t time) override;
     // The floor texture named by "checkerfloor", then both ribbons.
     void init() override;
     // setRenderTarget (p2), setTimeInterval (p2 start, p3 end).

@@ -287,6 +287,10 @@ void OceanEffect::drawLeaf(Texture* leaf, float top) {
     unbindTexture(*leaf);
 }
 
+void OceanEffect::advanceTo(uint32_t time) {
+    advance(frameStep(time));
+}
+
 void OceanEffect::draw(uint32_t time) {
     const float dt = frameStep(time);
 

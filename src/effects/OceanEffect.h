@@ -58,6 +58,8 @@ public:
 
     // Parts whose resources are missing are left out; the rest of the picture is drawn.
     void draw(uint32_t time) override;
+    // The waves, the leaves and the particles' clock.
+    void advanceTo(uint32_t time) override;
     // reset, the resources by name, the grid and the particles on the first call. A missing
     // resource is reported here, in one line.
     void init() override;

@@ -246,10 +246,28 @@ void OutrunEffect::callMethod(std::string method, ParameterGroup* group) {
     }
 }
 
+void OutrunEffect::advanceTo(uint32_t time) {
+    if (!road)
+        return;
+    RoadTilemap& r = *road;
+    const float dt = frameStep(time);
+    // The backdrop pans with the curve of the previous frame, tuned per frame at 60 frames/s.
+    r.backgroundScroll += perFrame(turnScale * r.turn * r.bend(3.0f) / 30.0f, dt);
+    // The road moves at the previous frame's speed, the trees at this frame's.
+    r.scroll = wrapInto(r.scroll + dt * r.speed, static_cast<float>(r.rowsPerRepeat) * r.tileSize);
+    applyTween(r.turnTween, time, r.turn);
+    applyTween(r.hillTween, time, r.hill);
+    applyTween(r.speedTween, time, r.speed);
+    const float spacing = (r.width / static_cast<float>(r.tilesAcross)) * static_cast<float>(r.repeats);
+    r.treeScroll = wrapInto(r.treeScroll + r.speed * dt, spacing);
+}
+
 void OutrunEffect::draw(uint32_t time) {
     if (!road)
         return;
-    const float dt = frameStep(time);
+    // The backdrop stands at the previous frame's hill.
+    const float backdropHill = road->hill;
+    advanceTo(time);
 
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
@@ -258,11 +276,11 @@ void OutrunEffect::draw(uint32_t time) {
     glCullFace(GL_BACK);
     glDisable(GL_DEPTH_TEST);
 
-    drawBackdrop(dt);
+    drawBackdrop(backdropHill);
     glEnable(GL_DEPTH_TEST);
-    drawRoad(time, dt);
+    drawRoad();
     drawHaze();
-    drawTrees(dt);
+    drawTrees();
     drawCar();
 
     glDisable(GL_LIGHTING);
@@ -270,10 +288,7 @@ void OutrunEffect::draw(uint32_t time) {
     glDisable(GL_DEPTH_TEST);
 }
 
-void OutrunEffect::drawBackdrop(float dt) {
-    // The backdrop pans against the curve, whether or not it is drawn; the pan was tuned per
-    // frame at 60 frames/s.
-    road->backgroundScroll += perFrame(turnScale * road->turn * road->bend(3.0f) / 30.0f, dt);
+void OutrunEffect::drawBackdrop(float hill) {
     if (!backgroundTexture)
         return;
     backgroundTexture->bind();
@@ -281,7 +296,7 @@ void OutrunEffect::drawBackdrop(float dt) {
         ScreenSpaceGuard screen;
         glEnable(GL_COLOR_MATERIAL);
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-        const float a = hillScale * road->hill * road->bend(-4.8f) - 0.5f;
+        const float a = hillScale * hill * road->bend(-4.8f) - 0.5f;
         const float u0 = road->backgroundScroll;
         const float u1 = u0 + 2.5f;
         glBegin(GL_QUADS);
@@ -299,14 +314,9 @@ void OutrunEffect::drawBackdrop(float dt) {
     unbindTexture(*backgroundTexture);
 }
 
-void OutrunEffect::drawRoad(uint32_t time, float dt) {
+void OutrunEffect::drawRoad() {
     RoadTilemap& r = *road;
     glPushMatrix();
-    const float period = static_cast<float>(r.rowsPerRepeat) * r.tileSize;
-    r.scroll = wrapInto(r.scroll + dt * r.speed, period);
-    applyTween(r.turnTween, time, r.turn);
-    applyTween(r.hillTween, time, r.hill);
-    applyTween(r.speedTween, time, r.speed);
     if (coloured) {
         r.deform();
         glTranslatef(0.0f, r.cameraHeight, r.scroll);
@@ -335,10 +345,9 @@ void OutrunEffect::drawHaze() {
     glEnable(GL_DEPTH_TEST);
 }
 
-void OutrunEffect::drawTrees(float dt) {
+void OutrunEffect::drawTrees() {
     RoadTilemap& r = *road;
     const float spacing = (r.width / static_cast<float>(r.tilesAcross)) * static_cast<float>(r.repeats);
-    r.treeScroll = wrapInto(r.treeScroll + r.speed * dt, spacing);
     if (!treeTexture)
         return;
     treeTexture->bind();

@@ -90,6 +90,8 @@ public:
     // A part whose resource is missing is left out (logged when it was looked up); the motion
     // still runs.
     void draw(uint32_t time) override;
+    // The backdrop pan, the road and tree scrolls and the ramps, as draw takes them.
+    void advanceTo(uint32_t time) override;
     // The colour map "roadmap", the road (first time only), reset, then the textures "treetex",
     // "outrunbg" and "car_straight".
     void init() override;
@@ -115,10 +117,11 @@ public:
     static constexpr int minimumRoadmapBytes = 100 * 12 * 3;
 
 private:
-    void drawBackdrop(float dt);
-    void drawRoad(uint32_t time, float dt);
+    // The backdrop at the given hill.
+    void drawBackdrop(float hill);
+    void drawRoad();
     void drawHaze();
-    void drawTrees(float dt);
+    void drawTrees();
     void drawCar();
     // The texture of that name from the texture pool; a missing one is logged.
     Texture* lookUpTexture(const std::string& what, const std::string& name) const;

@@ -43,6 +43,10 @@ void ParticleSystemEffect::init() {
 
 void ParticleSystemEffect::callMethod(std::string /*method*/, ParameterGroup* /*group*/) {}
 
+void ParticleSystemEffect::advanceTo(uint32_t time) {
+    advance(frameStep(time));
+}
+
 void ParticleSystemEffect::draw(uint32_t time) {
     glDisable(GL_DEPTH_TEST);
     glMatrixMode(GL_MODELVIEW);

@@ -18,6 +18,8 @@ public:
 
     // Without its shader or texture it draws nothing; its clock still runs.
     void draw(uint32_t time) override;
+    // The particles' clock.
+    void advanceTo(uint32_t time) override;
     // reset, the shader and texture by name, and freshly filled particles. A missing resource
     // is reported here, in one line.
     void init() override;

@@ -147,18 +147,26 @@ bool PixelCarpetEffect::present(const void* resource, Part part, const std::stri
                                            : logPrefix("PixelCarpetEffect") + what + " not found");
 }
 
-void PixelCarpetEffect::draw(uint32_t time) {
+void PixelCarpetEffect::advanceTo(uint32_t time) {
     camera.update(time);
+    querySpectrum();
+    updateHeights(frameStep(time));
+    advance(time);
+}
+
+void PixelCarpetEffect::draw(uint32_t time) {
+    // The frame shows the turn it had before this frame's step.
+    const float drawnSpin = spin;
+    const float drawnTextureSpin = textureSpin;
+    advanceTo(time);
 
     glDisable(GL_LIGHTING);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_COLOR_MATERIAL);
     glTranslatef(0.0f, 0.0f, -450.0f);
-    glRotatef(spin, 1.0f, 0.5f, 0.0f);
+    glRotatef(drawnSpin, 1.0f, 0.5f, 0.0f);
     glTranslatef(0.0f, 0.0f, halfCube);
 
-    querySpectrum();
-    updateHeights(frameStep(time));
     uploadHeights();
 
     Object3D* room = Pooled::object("cube");
@@ -184,7 +192,7 @@ void PixelCarpetEffect::draw(uint32_t time) {
         particle->bindSampler0(meters, "texture");
         glMatrixMode(GL_TEXTURE);
         glPushMatrix();
-        glRotatef(textureSpin, 0.0f, 0.0f, 1.0f);
+        glRotatef(drawnTextureSpin, 0.0f, 0.0f, 1.0f);
         glMatrixMode(GL_MODELVIEW);
 
         const float h = halfCube;
@@ -238,6 +246,4 @@ void PixelCarpetEffect::draw(uint32_t time) {
         glPopMatrix();
         glDisable(GL_COLOR_MATERIAL);
     }
-
-    advance(time);
 }

@@ -20,6 +20,8 @@ public:
     // Looks up "cube", "vrllogo", "particletex" and "vmeters" every frame; a missing one is
     // reported once and its part is not drawn.
     void draw(uint32_t time) override;
+    // The camera flight, the spectrum, the heights and the turn, as draw takes them.
+    void advanceTo(uint32_t time) override;
     // reset, the carpet geometry (once), the spectra and heights, and the camera path.
     void init() override;
     // Cube and texture rotation back to 0; the heights stay.

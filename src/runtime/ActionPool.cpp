@@ -40,6 +40,13 @@ void ActionPool::drawAll(uint32_t time) {
     }
 }
 
+void ActionPool::advanceAll(uint32_t time) {
+    for (auto& [key, effect] : running) {
+        effect->advanceTo(time);
+        effect->lastDrawTime = time;
+    }
+}
+
 std::string ActionPool::toString() const {
     std::string text = "ActionPool {\n    Effects:\n";
     for (const auto& entry : running)

@@ -12,6 +12,8 @@ public:
     void add(const std::string& name, Effect* effect, int32_t layer);
     void remove(const std::string& name);
     void drawAll(uint32_t time);
+    // A frame without drawing: every running effect advances to the time, in draw order.
+    void advanceAll(uint32_t time);
     std::string toString() const;
 
     // Keys of the running effects in draw order ("007_tunnel").

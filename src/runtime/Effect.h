@@ -11,6 +11,10 @@
 //   `renderTarget` bound around it and the demo time t in ms. It may change the matrices only inside
 //   a push/pop pair (ScreenSpaceGuard for screen space) and leaves the matrix mode GL_MODELVIEW; it
 //   disables blending and any texture or program it enabled, unless its description says otherwise.
+// - `advanceTo(t)` brings what the effect accumulates from frame to frame (scrolls, turns, ramps,
+//   camera flights, spectrum-driven heights) to where draw(t) would leave it, without drawing and
+//   without GL. A start position replays the show through it (runtime/ShowReplay.h); `draw` takes
+//   the same steps in the same order. Effects whose picture follows the time alone keep the base.
 // - `callMethod` runs when a timeline "modify" event fires, with the event's argument group (p1 is
 //   the event time); unknown names are ignored. `musicEvent` runs on a beat, from FrequencyEffect.
 // - The effect owns what it builds; `params`, resources and `renderTarget` belong to their pools.
@@ -31,6 +35,7 @@ public:
     Effect& operator=(const Effect&) = delete;
 
     virtual void draw(uint32_t time);
+    virtual void advanceTo(uint32_t time) { (void)time; }
     virtual void init() {}
     virtual void reset() {}
     virtual void callMethod(std::string method, ParameterGroup* params);

@@ -191,6 +191,42 @@ TEST_F(MusicTest, StartPositionStartsTheMusicThereAndFollowsTheDemoClock) {
     EXPECT_FALSE(Music::musicLoaded);
 }
 
+// A show rebuilt up to a start position holds the music at each frame's time: the spectrum
+// there is the one the played music gives at the same time.
+TEST_F(MusicTest, HeldMusicGivesTheSpectrumOfThePlayedMusicAtTheSameTime) {
+    useSound("music.wav", "1");
+    const std::vector<uint32_t> times = {1000, 1490, 1524, 1983};
+    auto spectrum = [] {
+        std::vector<float> left(64), right(64);
+        Music::getSpectrum(Music::musicChannel, left.data(), 64, 0, audio::Window::Hamming);
+        Music::getSpectrum(Music::musicChannel, right.data(), 64, 1, audio::Window::Hamming);
+        left.insert(left.end(), right.begin(), right.end());
+        return left;
+    };
+    ASSERT_TRUE(setup());
+    ASSERT_TRUE(Music::playMusic());
+    VRLShowcore::startTicks = 0;
+    std::vector<std::vector<float>> played;
+    for (uint32_t t : times) {
+        frameAt(t);
+        played.push_back(spectrum());
+    }
+    Music::reset();
+    Music::setOffline(true);
+    ASSERT_TRUE(setup());
+    for (size_t i = 0; i < times.size(); ++i) {
+        ASSERT_TRUE(Music::holdMusicAt(times[i]));
+        EXPECT_EQ(spectrum(), played[i]) << "at " << times[i] << " ms";
+    }
+    EXPECT_GT(played[2][5], 0.1f) << "the sine is heard: the comparison means something";
+    // Past the end the music is silent, as played music that ran out.
+    ASSERT_TRUE(Music::holdMusicAt(2500));
+    EXPECT_EQ(spectrum(), std::vector<float>(128, 0.0f));
+    // And it plays on from the start position afterwards.
+    ASSERT_TRUE(Music::playMusicFrom(1500));
+    EXPECT_EQ(positionMs(), 1500u);
+}
+
 TEST_F(MusicTest, PlayFromTheBeginning) {
     useSound("music.wav", "1");
     ASSERT_TRUE(setup());

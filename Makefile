@@ -12,7 +12,7 @@ WERROR ?= OFF
 XVFB = xvfb-run -a -s "-screen 0 1920x1080x24"
 TEST_ENV = env LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy
 
-.PHONY: all deps build test test-sanitize fuzz demo dist timeline bench bench-show stills scan format format-check clean
+.PHONY: all deps build test test-sanitize fuzz demo dist timeline bench bench-show stills compare-start scan format format-check clean
 
 all: build
 
@@ -79,6 +79,11 @@ bench-show: build
 # The contact sheet docs/show.png: one labelled still per scene of docs/show-scenes.txt.
 stills: build
 	bash scripts/stills.sh $(BUILD) out/stills
+
+# Same time, same picture: frames played from their scene's start against captures started at
+# their time and against 30 frames/s, at least 30 dB apart (table in out/compare/table.txt).
+compare-start: build
+	bash scripts/compare_start.sh $(BUILD) out/compare
 
 # The whole show captured at 4 frames/s and scanned for black or flat frames outside the
 # fades docs/show-scenes.txt plans.

@@ -160,7 +160,8 @@ bool holdMusicAt(uint32_t positionMs) {
     } else {
         musicSystem->setPaused(musicChannel, true);
     }
-    if (musicSystem->setPosition(musicChannel, positionMs, audio::TimeUnit::Milliseconds) != audio::Result::Ok)
+    if (musicSystem->setPosition(musicChannel, positionMs, audio::TimeUnit::Milliseconds) !=
+        audio::Result::Ok)
         musicSystem->stop(musicChannel);
     return true;
 }

@@ -278,7 +278,8 @@ void ResourceLoader::rebuildUpTo(uint32_t time) {
         if (music)
             Music::holdMusicAt(t);
     });
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin);
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin);
     std::cout << "Rebuilt the show up to " << Timestamp(time).format() << ": " << frames << " frames in "
               << ms.count() << " ms" << std::endl;
 }

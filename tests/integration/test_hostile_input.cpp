@@ -227,8 +227,8 @@ std::vector<HostileCase> hostileCases() {
          "startpos = (0000002000)-[00:02:000]\n[Demo Init]\n"
          "No music plays: the start position is ignored, the show starts at 0\n",
          0},
-        {"script_start_after_stop_with_music_run", startAfterStop + soundBlock("one.wav"), makeMusic, kRun,
-         1, kStartAfterStop, 0},
+        {"script_start_after_stop_with_music_run", startAfterStop + soundBlock("one.wav"), makeMusic, kRun, 1,
+         kStartAfterStop, 0},
         {"start_after_stop_option",
          "",
          nullptr,

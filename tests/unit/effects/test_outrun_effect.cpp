@@ -429,8 +429,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // A tenth of a second pans six steps of the rate the road was tuned at, at any rate.
         PanCase{"SixtyFramesASecond", {1017, 1033, 1050, 1067, 1083, 1100}, 6.0f},
-        PanCase{"ThirtyFramesASecond", {1033, 1067, 1100}, 6.0f},
-        PanCase{"TenFramesASecond", {1100}, 6.0f},
+        PanCase{"ThirtyFramesASecond", {1033, 1067, 1100}, 6.0f}, PanCase{"TenFramesASecond", {1100}, 6.0f},
         // A pause over a second counts as one 16 ms frame.
         PanCase{"APauseCountsAsOneFrame", {1010, 2500}, 0.6f + 0.96f}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -43,6 +43,9 @@ public:
     // A new object of the same class in its constructor state.
     virtual std::unique_ptr<Effect> clone() const;
 
+    // One frame at 60 frames/s, ms: the rate the per-frame steps were tuned at.
+    static constexpr float referenceFrame = 1000.0f / 60.0f;
+
     ParameterGroup* params = nullptr;
     uint32_t startTime = 0;
     uint32_t methodTime = 0;
@@ -56,7 +59,6 @@ protected:
     // A step that was tuned per frame at 60 frames/s, scaled for a frame of dt ms: the step itself
     // at 60 frames/s, so that faster or slower screens move it the same per second.
     static float perFrame(float step, float dt) { return step * dt / referenceFrame; }
-    static constexpr float referenceFrame = 1000.0f / 60.0f;
     // The text of one of the effect's parameters; empty without params or without that entry.
     std::string parameter(const std::string& name) const;
     // The instance's script name; empty before params is set.

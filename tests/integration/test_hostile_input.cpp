@@ -12,8 +12,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "assets/ObjectWriter.h"
 #include "support/ParamNames.h"
 
 #include "ShowcoreRun.h"
@@ -29,6 +31,7 @@ paths {
     gfx = gfx/;
     misc = misc/;
     object = objects/;
+    shaders = shaders/;
     sound = sound/;
 }
 @BLOCKS@
@@ -36,13 +39,15 @@ fade*FadeEffect {
     label = test;
 }
 timeline {
-    fade.start(00:00:000, 10);
+    fade.start(00:00:000, 10@TARGET@);
 }
 )";
 
-std::string scriptWith(const std::string& blocks) {
+// `target`: the framebuffer the fade draws into, or "" for the window.
+std::string scriptWith(const std::string& blocks, const std::string& target = "") {
     std::string text = kScript;
     text.replace(text.find("@BLOCKS@"), 8, blocks);
+    text.replace(text.find("@TARGET@"), 8, target.empty() ? target : ", " + target);
     return text;
 }
 
@@ -110,6 +115,16 @@ struct HostileCase {
     int exitCode;
     std::string expected; // the log must hold this
     long maxRssMb;        // 0: not measured
+    bool once;            // the expected text appears exactly once
+    std::string target;   // the framebuffer the fade draws into, "" for the window
+
+    // Most cases need neither of the last two.
+    HostileCase(const char* name, std::string blocks, std::function<void(const DemoFolder&)> make,
+                std::vector<std::string> args, int exitCode, std::string expected, long maxRssMb,
+                bool once = false, std::string target = "")
+        : name(name), blocks(std::move(blocks)), make(std::move(make)), args(std::move(args)),
+          exitCode(exitCode), expected(std::move(expected)), maxRssMb(maxRssMb), once(once),
+          target(std::move(target)) {}
 };
 
 void PrintTo(const HostileCase& c, std::ostream* out) {
@@ -264,7 +279,7 @@ class HostileInput : public ::testing::TestWithParam<HostileCase> {};
 TEST_P(HostileInput, RefusedWithItsStatusAndReason) {
     const HostileCase& c = GetParam();
     DemoFolder folder;
-    folder.writeScript("demo.txt", scriptWith(c.blocks));
+    folder.writeScript("demo.txt", scriptWith(c.blocks, c.target));
     if (c.make)
         c.make(folder);
     std::vector<std::string> args = {"demo.txt"};
@@ -272,8 +287,11 @@ TEST_P(HostileInput, RefusedWithItsStatusAndReason) {
     RunResult run = folder.run(args);
     ASSERT_FALSE(run.timedOut) << "hung; output so far:\n" << run.out;
     EXPECT_EQ(run.exitCode, c.exitCode) << run.out;
-    EXPECT_NE(run.out.find(c.expected), std::string::npos) << "missing: " << c.expected << "\n---\n"
-                                                           << run.out;
+    const size_t at = run.out.find(c.expected);
+    EXPECT_NE(at, std::string::npos) << "missing: " << c.expected << "\n---\n" << run.out;
+    if (c.once && at != std::string::npos) {
+        EXPECT_EQ(run.out.find(c.expected, at + 1), std::string::npos) << "more than once:\n" << run.out;
+    }
     if (c.maxRssMb > 0) {
         EXPECT_LT(run.peakRssKb, c.maxRssMb * 1024) << "peak resident memory in KiB";
     }

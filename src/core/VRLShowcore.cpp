@@ -238,6 +238,9 @@ void VRLShowcore::shutdown() {
     std::cout << "[Shutting Down]" << std::endl;
     bool loaderReport = false;
     if (!loader->ok) {
+        // The report's heading starts a line of its own, also after a text without a line end.
+        if (!message.empty() && message.back() != '\n')
+            message += "\n";
         message += "ResourceLoader:\n";
         message += "Message :\n";
         message += loader->getMessage();

@@ -230,6 +230,23 @@ std::vector<HostileCase> hostileCases() {
          1,
          kBeyondMusic,
          0},
+        // The loader's report starts a line of its own after a text that ends without one; the
+        // screen's text keeps the form its description gives.
+        {"loader_report_after_own_text_run",
+         soundBlock("one.wav"),
+         makeMusic,
+         {"--window=64x36", "--start=99:59:999"},
+         1,
+         "music length = (0000001000)-[00:01:000]\nResourceLoader:\nMessage :\nCannot start the show",
+         0},
+        {"loader_report_after_screen_failure_run",
+         "",
+         nullptr,
+         {"--window=99999x40000"},
+         1,
+         "ResourceLoader : unknown\nResourceLoader:\nMessage :\nFailed to open screen : "
+         "99999x40000Failed to set screenmode!\n",
+         0},
         {"start_beyond_music_check",
          soundBlock("one.wav"),
          makeMusic,

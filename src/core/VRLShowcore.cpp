@@ -106,7 +106,7 @@ void VRLShowcore::setSystemOverride(const std::string& name, const std::string& 
     loader->setSystemOverride(name, value);
 }
 
-bool VRLShowcore::captureSpan(int fps, uint32_t& from, uint32_t& to) const {
+bool VRLShowcore::captureSpan(int fps, uint32_t& from, uint32_t& to, int& frames) const {
     if (failed || !parameters || fps < 1)
         return false;
     ParameterGroup* system = parameters->get("system");
@@ -117,11 +117,13 @@ bool VRLShowcore::captureSpan(int fps, uint32_t& from, uint32_t& to) const {
         sound && sound->get("play") == "1" && start.totalMilliseconds > 0 ? start.totalMilliseconds : 0;
     int64_t stop =
         system && system->contains("stop") ? Timestamp(system->get("stop")).totalMilliseconds : 1800000;
-    uint64_t frames = 1;
-    while (static_cast<int64_t>(offset + (frames - 1) * 1000 / fps) <= stop)
-        ++frames;
+    // Frame k shows offset + k * 1000 / fps, as the capture's clock counts.
+    uint64_t count = 1;
+    while (static_cast<int64_t>(offset + count * 1000 / fps) < stop)
+        ++count;
     from = static_cast<uint32_t>(offset);
-    to = static_cast<uint32_t>(offset + frames * 1000 / fps);
+    to = static_cast<uint32_t>(offset + count * 1000 / fps);
+    frames = static_cast<int>(count);
     return true;
 }
 

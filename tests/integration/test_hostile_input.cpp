@@ -180,6 +180,15 @@ void makeMusic(const DemoFolder& folder) {
     folder.write("sound/one.wav", wav(8000, 8000)); // one second
 }
 
+void makeMusicAndBlockItsTrack(const DemoFolder& folder) {
+    makeMusic(folder);
+    fs::create_directories(folder.root() / "out.mp4.music.wav");
+}
+
+void makeFrameBlocked(const DemoFolder& folder) {
+    fs::create_directories(folder.root() / "frames" / "frame-000002.png");
+}
+
 void makeScriptFolder(const DemoFolder& folder) {
     fs::create_directories(folder.root() / "resources" / "scripts" / "folder");
 }
@@ -246,6 +255,41 @@ std::vector<HostileCase> hostileCases() {
          1,
          "ResourceLoader : unknown\nResourceLoader:\nMessage :\nFailed to open screen : "
          "99999x40000Failed to set screenmode!\n",
+         0},
+        {"capture_without_its_music",
+         soundBlock("one.wav"),
+         makeMusicAndBlockItsTrack,
+         {"--window=64x36", "--capture=out.mp4", "--fps=10", "--stop=00:00:300"},
+         1,
+         "showcore: cannot write the music of the capture to out.mp4.music.wav\n",
+         0},
+        {"capture_failing_says_where_its_frames_are",
+         "",
+         makeFrameBlocked,
+         {"--window=64x36", "--capture=frames", "--fps=10", "--stop=00:00:500"},
+         1,
+         "showcore: the capture is unfinished: 2 frames were written to 'frames'\n",
+         0},
+        {"capture_name_like_an_option_or_protocol",
+         soundBlock("one.wav"),
+         makeMusic,
+         {"--window=64x36", "--capture=-odd:name.mp4", "--fps=10", "--stop=00:00:300"},
+         0,
+         "Captured 3 frames to -odd:name.mp4\n",
+         0},
+        {"odd_window_for_a_video",
+         "",
+         nullptr,
+         {"--window=65x36", "--capture=out.mp4"},
+         2,
+         "showcore: a video capture needs a window of even sides, not 65x36 (e.g. 66x36)\n",
+         0},
+        {"capture_holds_the_frames_of_its_span",
+         "",
+         nullptr,
+         {"--window=64x36", "--capture=frames", "--fps=10", "--stop=00:00:500"},
+         0,
+         "Captured 5 frames to frames\n",
          0},
         {"start_beyond_music_check",
          soundBlock("one.wav"),

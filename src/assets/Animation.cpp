@@ -6,6 +6,7 @@
 
 #include "assets/Camera.h"
 #include "base/FileReader.h"
+#include "base/RepeatedLog.h"
 #include "base/TextUtils.h"
 
 namespace {
@@ -44,6 +45,14 @@ float catmullRom(float p0, float p1, float p2, float p3, float f) {
                    p2 * (f + 4.0f * f2 - 3.0f * f3) + p3 * (-f2 + f3));
 }
 
+// Why a sample fell outside the path, for the line after "OUT OF RANGE".
+std::string rangeCause(int64_t keyframes, int64_t needed, const char* mode, int64_t index) {
+    if (keyframes < needed)
+        return "(a path of " + std::to_string(keyframes) + " keyframes; " + mode + " sampling needs " +
+               std::to_string(needed) + ")";
+    return index < 0 ? "(sampled before the start of its path)" : "(sampled at the end of its path)";
+}
+
 } // namespace
 
 void Animation::sample(float x) {
@@ -52,7 +61,7 @@ void Animation::sample(float x) {
         const double c = static_cast<double>(n - 1) * static_cast<double>(x);
         const int64_t i = floorIndex(c);
         if (i >= n - 1 || i < 0) {
-            std::cout << "OUT OF RANGE " << i << std::endl;
+            RepeatedLog::write("OUT OF RANGE " + std::to_string(i) + "\n" + rangeCause(n, 2, "linear", i));
             return;
         }
         const float f = static_cast<float>(c - static_cast<double>(i));
@@ -64,7 +73,8 @@ void Animation::sample(float x) {
         const double c = static_cast<double>(n - 3) * static_cast<double>(x);
         const int64_t i = floorIndex(c);
         if (i > n - 4 || i < 0) {
-            std::cout << "OUT OF RANGE [" << n - 4 << "] -> " << i << std::endl;
+            RepeatedLog::write("OUT OF RANGE [" + std::to_string(n - 4) + "] -> " + std::to_string(i) + "\n" +
+                               rangeCause(n, 4, "spline", i));
             return;
         }
         const float f = static_cast<float>(c - static_cast<double>(i));

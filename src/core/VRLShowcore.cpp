@@ -8,6 +8,7 @@
 
 #include "assets/Camera.h"
 #include "assets/GLError.h"
+#include "base/RepeatedLog.h"
 #include "core/Music.h"
 #include "core/Rehearsal.h"
 #include "core/ResourceLoader.h"
@@ -33,6 +34,7 @@ VRLShowcore::VRLShowcore(const std::vector<std::string>& args, EffectRegistratio
     if (args.size() > 1 && !args[1].empty())
         scriptName = args[1];
     installHooks();
+    RepeatedLog::reset();
     loader = std::make_unique<ResourceLoader>(scriptDirectory + scriptName, registerEffects);
     if (!loader->createPools())
         failed = true;
@@ -252,6 +254,7 @@ void VRLShowcore::shutdown() {
     }
     if (failed || loaderReport)
         showError(message);
+    std::cout << RepeatedLog::summary() << std::flush;
     rehearsal.reset(); // its picture goes while the GL context still exists
     stage.release();
     loader->dumpResources();

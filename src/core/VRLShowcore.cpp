@@ -177,8 +177,13 @@ void VRLShowcore::runFrame() {
     if (rehearsal)
         rehearsal->beginFrame();
     Music::updateMusic();
-    if (static_cast<int64_t>(demoTime()) > stopTime.totalMilliseconds)
-        quitRequested = true;
+    if (static_cast<int64_t>(demoTime()) > stopTime.totalMilliseconds) {
+        // A rehearsal holds at the stop: only Escape or a signal ends the session.
+        if (rehearsal)
+            rehearsal->reachedStop();
+        else
+            quitRequested = true;
+    }
 
     ScreenSettings* screen = Screen::settings();
     if (screen)

@@ -15,6 +15,7 @@
 #include "assets/DataShaderPool.h"
 #include "assets/DataTexturePool.h"
 #include "assets/FrameBufferObject.h"
+#include "assets/GLError.h"
 #include "assets/ObjectLoader.h"
 #include "assets/PngLoader.h"
 #include "assets/Shader.h"
@@ -316,6 +317,8 @@ bool createFramebufferPhase(std::string& message) {
         auto fbo = std::make_unique<FrameBufferObject>(width, height, hasDepth, hasStencil);
         std::cout << "Created '" << name << "' with options '" << value << "' : object -> " << fbo->toString()
                   << std::endl;
+        // A size the renderer refuses is reported here, not by whatever checks for errors next.
+        checkGLError("Creating framebuffer '" + name + "'");
         fbo->bind();
         glClear(hasDepth ? (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT) : GL_COLOR_BUFFER_BIT);
         fbo->unbind();

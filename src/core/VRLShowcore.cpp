@@ -95,7 +95,8 @@ void VRLShowcore::init(ScreenSettings& settings) {
 void VRLShowcore::check() {
     if (failed || interrupted())
         return;
-    if (phase(loader->parseScript()) && !interrupted() && phase(loader->checkFiles()) && !interrupted())
+    if (phase(loader->parseScript()) && !interrupted() && phase(loader->checkFiles()) && !interrupted() &&
+        phase(loader->checkWithGL()) && !interrupted())
         phase(loader->parseTimeline());
 }
 

@@ -189,6 +189,26 @@ void makeFrameBlocked(const DemoFolder& folder) {
     fs::create_directories(folder.root() / "frames" / "frame-000002.png");
 }
 
+const char* kPlainFragment = "void main() { gl_FragColor = vec4(1.0); }\n";
+
+void makeSyntaxError(const DemoFolder& folder) {
+    folder.write("shaders/bad.vert", "void main() { gl_Position = ftransform() }\n");
+    folder.write("shaders/bad.frag", kPlainFragment);
+}
+
+void makeLinkError(const DemoFolder& folder) {
+    folder.write("shaders/unlinked.vert", "void main() { gl_Position = ftransform(); }\n");
+    folder.write("shaders/unlinked.frag", "varying vec4 tint;\nvoid main() { gl_FragColor = tint; }\n");
+}
+
+void makeWordyCount(const DemoFolder& folder) {
+    folder.write("misc/path.ani", "VRLANI1\nkeyframes abc\np 0 0 0\nr 0 0\np 1 1 1\nr 0 0\n");
+}
+
+void makeCountBelowPairs(const DemoFolder& folder) {
+    folder.write("misc/path.ani", "VRLANI1\nkeyframes 1\np 0 0 0\nr 0 0\np 1 1 1\nr 0 0\n");
+}
+
 void makeScriptFolder(const DemoFolder& folder) {
     fs::create_directories(folder.root() / "resources" / "scripts" / "folder");
 }
@@ -312,6 +332,26 @@ std::vector<HostileCase> hostileCases() {
          0,
          true,
          "empty"},
+        {"shader_syntax_error_check", "shaders {\n    bad = bad;\n}\n", makeSyntaxError, kCheck, 1,
+         "ResourceLoader:\nMessage :\nError while compiling vertex shader\nShader: bad.vert\n", 0},
+        {"shader_link_error_check", "shaders {\n    unlinked = unlinked;\n}\n", makeLinkError, kCheck, 1,
+         "ResourceLoader:\nMessage :\nError while linking shader pair\nShader: unlinked\n", 0},
+        {"unreadable_keyframe_count_check", animation, makeWordyCount, kCheck, 0,
+         "Warning : 'misc/path.ani' has the keyframe count 'abc', which is no whole number: read as 0\n", 0},
+        {"keyframe_count_below_its_pairs_check", animation, makeCountBelowPairs, kCheck, 0,
+         "Warning : 'misc/path.ani' declares 1 keyframes but holds 2; the rest are not played\n", 0},
+        {"empty_framebuffer_check", "framebuffers {\n    empty = 0, 0, COLOR_BUFFER;\n}\n", nullptr, kCheck,
+         0, "Warning : framebuffer 'empty' is 0, 0, COLOR_BUFFER: a side must be from 1 to ", 0},
+        {"framebuffer_beyond_the_renderer_check", "framebuffers {\n    huge = 100000, 16, COLOR_BUFFER;\n}\n",
+         nullptr, kCheck, 0,
+         "Warning : framebuffer 'huge' is 100000, 16, COLOR_BUFFER: a side must be from 1 to ", 0},
+        {"framebuffer_beyond_the_renderer_named_run",
+         "framebuffers {\n    huge = 100000, 16, COLOR_BUFFER;\n}\n",
+         nullptr,
+         {"--window=64x36", "--stop=00:00:100"},
+         0,
+         "[GL_ERROR LOCATION = 'Creating framebuffer 'huge'']\n",
+         0},
         {"start_beyond_music_check",
          soundBlock("one.wav"),
          makeMusic,

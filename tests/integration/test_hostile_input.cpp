@@ -209,6 +209,36 @@ void makeCountBelowPairs(const DemoFolder& folder) {
     folder.write("misc/path.ani", "VRLANI1\nkeyframes 1\np 0 0 0\nr 0 0\np 1 1 1\nr 0 0\n");
 }
 
+// A mirror ball of 5000 facets, each one triangle facing its own way.
+void makeManyFacets(const DemoFolder& folder) {
+    std::vector<MeshRecord> facets(5000);
+    for (size_t i = 0; i < facets.size(); ++i) {
+        MeshRecord& facet = facets[i];
+        facet.name = "f" + std::to_string(i);
+        facet.vectors[0] = {static_cast<float>(i % 7) - 3.0f, static_cast<float>(i % 5) - 2.0f, 1.0f};
+        facet.vertexCount = 3;
+        facet.vertexData = {0, 0, 0, 0.1f, 0, 0, 0, 0.1f, 0};
+        facet.triangleCount = 1;
+        facet.indices = {0, 1, 2};
+    }
+    fs::create_directories(folder.root() / "objects");
+    ASSERT_TRUE(writeObjectFile((folder.root() / "objects" / "facets.obj").string(), facets));
+}
+
+// A blob of 96 MiB.
+void makeLargeBlob(const DemoFolder& folder) {
+    folder.write("misc/large.bin", std::string(96u << 20, '\x7f'));
+}
+
+// An animation of 24 MiB: a million keyframes.
+void makeLargeAnimation(const DemoFolder& folder) {
+    std::string text = "VRLANI1\nkeyframes 1000000\n";
+    text.reserve(25u << 20);
+    for (int k = 0; k < 1000000; ++k)
+        text += "p 1.2345 2.3456 3.4567\nr 10.5 20.25\n";
+    folder.write("misc/path.ani", text);
+}
+
 void makeScriptFolder(const DemoFolder& folder) {
     fs::create_directories(folder.root() / "resources" / "scripts" / "folder");
 }
@@ -352,6 +382,27 @@ std::vector<HostileCase> hostileCases() {
          0,
          "[GL_ERROR LOCATION = 'Creating framebuffer 'huge'']\n",
          0},
+        {"thousands_of_facets_capped_run",
+         "objects {\n    facets = facets.obj;\n}\n"
+         "disco*DiscoBallEffect {\n    discoballA = facets;\n    discoballB = facets;\n"
+         "    lighttex = none;\n    discoball_shader = none;\n}\n",
+         makeManyFacets,
+         {"--window=64x36", "--stop=00:00:200"},
+         0,
+         "DiscoBallEffect 'disco' : object 'facets' holds 5000 facets, more than the 4096 the ball draws; "
+         "the first "
+         "4096 are drawn\n",
+         0},
+        // Memory within a small multiple of the file: the run holds the blob once.
+        {"large_blob_run",
+         "binary {\n    large = large.bin;\n}\n",
+         makeLargeBlob,
+         {"--window=64x36", "--stop=00:00:100"},
+         0,
+         "[Loading Binary Data]",
+         240},
+        {"large_animation_check", "animation {\n    path = path.ani;\n}\n", makeLargeAnimation, kCheck, 0,
+         "All files found", 150},
         {"start_beyond_music_check",
          soundBlock("one.wav"),
          makeMusic,

@@ -129,6 +129,13 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& result, st
             std::string("--rehearse and ") + (result.check ? "--check" : "--capture") + " exclude each other";
         return false;
     }
+    // Known before anything loads: the video's pixel format needs even sides.
+    if (result.captureToVideo() && (result.width % 2 != 0 || result.height % 2 != 0)) {
+        error = "a video capture needs a window of even sides, not " + intToString(result.width) + "x" +
+                intToString(result.height) + " (e.g. " + intToString(result.width + result.width % 2) + "x" +
+                intToString(result.height + result.height % 2) + ")";
+        return false;
+    }
     if (result.rehearse && !result.fullscreen)
         result.window = true;
     // Rendering offline needs no launcher: a capture plays in a window unless told otherwise.

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <iostream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -113,18 +114,30 @@ bool FrameCapture::open(int w, int h, const std::string& soundTrack, std::string
                                      "-s",         intToString(sourceWidth) + "x" + intToString(sourceHeight),
                                      "-framerate", intToString(fps),
                                      "-i",         "-"};
+    // "file:" keeps a name that starts with '-' or holds ':' a file name, never an option or a
+    // protocol of the encoder.
     if (!soundTrack.empty())
-        args.insert(args.end(), {"-i", soundTrack});
+        args.insert(args.end(), {"-i", "file:" + soundTrack});
     // The music is written for the whole span up front; a capture stopped early keeps only the
     // music of the frames it has.
     if (!soundTrack.empty())
         args.push_back("-shortest");
+    // The encoder's pixel format halves the colour planes: an odd side loses its last row or column.
+    const int evenWidth = w - w % 2, evenHeight = h - h % 2;
+    std::string filters;
     // Bilinear, as the renderer scales the stage up into the letterbox; black bands around it.
     if (stageWidth > 0)
-        args.insert(args.end(),
-                    {"-vf", "scale=" + intToString(box[2]) + ":" + intToString(box[3]) +
-                                ":flags=bilinear,pad=" + intToString(w) + ":" + intToString(h) + ":" +
-                                intToString(box[0]) + ":" + intToString(h - box[1] - box[3]) + ":black"});
+        filters = "scale=" + intToString(box[2]) + ":" + intToString(box[3]) +
+                  ":flags=bilinear,pad=" + intToString(w) + ":" + intToString(h) + ":" + intToString(box[0]) +
+                  ":" + intToString(h - box[1] - box[3]) + ":black";
+    if (evenWidth != w || evenHeight != h) {
+        filters += std::string(filters.empty() ? "" : ",") + "crop=" + intToString(evenWidth) + ":" +
+                   intToString(evenHeight) + ":0:0";
+        std::cerr << "showcore: the video is " << evenWidth << "x" << evenHeight << ", the window " << w
+                  << "x" << h << ": a video's sides are even" << std::endl;
+    }
+    if (!filters.empty())
+        args.insert(args.end(), {"-vf", filters});
     if (endsWith(target, ".webm")) {
         args.insert(args.end(), {"-c:v", "libvpx-vp9", "-b:v", "0", "-crf", "32", "-row-mt", "1"});
         if (!soundTrack.empty())
@@ -142,7 +155,7 @@ bool FrameCapture::open(int w, int h, const std::string& soundTrack, std::string
         if (!soundTrack.empty())
             args.insert(args.end(), {"-c:a", "aac", "-b:a", "192k"});
     }
-    args.push_back(target);
+    args.push_back("file:" + target);
 
     int fds[2];
     if (::pipe(fds) != 0) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -32,6 +33,7 @@ namespace {
 FrameCapture* activeCapture = nullptr;
 const VRLShowcore* capturedShow = nullptr;
 bool captureFailed = false;
+int captureFrames = 0; // the frames of the span; the show ends after the last of them
 CaptureProgress* activeProgress = nullptr;
 std::chrono::steady_clock::time_point captureStarted;
 
@@ -49,11 +51,26 @@ void captureFrame(uint32_t) {
         VRLShowcore::quitRequested = true;
         return;
     }
+    // A live show draws one frame past its stop; a capture holds only the frames of its span.
+    if (activeCapture->framesWritten() >= captureFrames)
+        VRLShowcore::quitRequested = true;
     // The clock starts with the first frame, so that loading does not count against the rate.
     if (activeCapture->framesWritten() == 1)
         captureStarted = std::chrono::steady_clock::now();
     else if (activeProgress)
         activeProgress->frameDone(activeCapture->framesWritten(), secondsSinceCaptureStarted());
+}
+
+// A failed capture leaves no half-written video behind; frames already in a folder stay there.
+void reportUnfinishedCapture(const FrameCapture& capture, bool video) {
+    if (video) {
+        std::error_code ignored;
+        if (std::filesystem::remove(capture.folder(), ignored))
+            std::cerr << "showcore: removed the unfinished video '" << capture.folder() << "'" << std::endl;
+        return;
+    }
+    std::cerr << "showcore: the capture is unfinished: " << capture.framesWritten()
+              << " frames were written to '" << capture.folder() << "'" << std::endl;
 }
 
 // Only stores the signal: the main loop ends the show at the next frame, the start-up at the next
@@ -188,11 +205,18 @@ int runDemo(const CommandLine& options, const char* programName) {
         const bool video = options.captureToVideo();
         bool opened = video || capture.open(settings.width, settings.height, std::string(), error);
         uint32_t from = 0, to = 0;
-        if (opened && Music::musicLoaded && showcore.captureSpan(options.fps, from, to)) {
+        int frames = 0;
+        const bool spanKnown = showcore.captureSpan(options.fps, from, to, frames);
+        if (opened && Music::musicLoaded && spanKnown) {
             soundTrack = video ? options.capture + ".music.wav" : options.capture + "/music.wav";
+            // A video without its music is no capture of the show.
             if (!Music::writeMusicWav(soundTrack, from, to)) {
-                std::cerr << "showcore: cannot write the music of the capture to " << soundTrack << std::endl;
+                error = "cannot write the music of the capture to " + soundTrack;
+                std::error_code ignored;
+                if (std::filesystem::is_regular_file(soundTrack, ignored))
+                    std::filesystem::remove(soundTrack, ignored);
                 soundTrack.clear();
+                opened = false;
             }
         }
         int stageWidth = 0, stageHeight = 0;
@@ -212,11 +236,7 @@ int runDemo(const CommandLine& options, const char* programName) {
             return 1;
         }
         FrameCapture::installClock(options.fps);
-        uint32_t first = 0, last = 0;
-        const int frames =
-            showcore.captureSpan(options.fps, first, last)
-                ? static_cast<int>((static_cast<uint64_t>(last - first) * options.fps + 500) / 1000)
-                : 0;
+        captureFrames = spanKnown ? frames : std::numeric_limits<int>::max();
         // On standard error, so that the log on standard output keeps only the show's lines.
         progress = std::make_unique<CaptureProgress>(std::cerr, ::isatty(2) == 1, frames);
         activeProgress = progress.get();
@@ -243,12 +263,12 @@ int runDemo(const CommandLine& options, const char* programName) {
         bool closed = capture.close(error);
         if (options.captureToVideo() && !soundTrack.empty())
             std::remove(soundTrack.c_str());
-        if (!closed) {
+        if (!closed)
             std::cerr << "showcore: " << error << std::endl;
+        if (!closed || captureFailed) {
+            reportUnfinishedCapture(capture, options.captureToVideo());
             return 1;
         }
-        if (captureFailed)
-            return 1;
         if (VRLShowcore::stopSignal != 0)
             std::cout << "Capture stopped by " << VRLShowcore::stopSignalName() << " after "
                       << capture.framesWritten() << " frames" << std::endl;

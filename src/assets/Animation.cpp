@@ -6,6 +6,7 @@
 
 #include "assets/Camera.h"
 #include "base/FileReader.h"
+#include "base/RepeatedLog.h"
 #include "base/TextUtils.h"
 
 namespace {
@@ -19,6 +20,35 @@ std::vector<std::string> splitTokens(const std::string& text, const std::string&
         tokens.push_back(tokenizer.nextToken());
     return tokens;
 }
+
+// The lines of a text one at a time, as a tokenizer at line feeds gives them (lines of blanks
+// dropped), without holding all of them: a large file then takes little more than its own size.
+class Lines {
+public:
+    explicit Lines(const std::string& text) : text(text) {}
+    // The next line into `line`; false after the last one.
+    bool next(std::string& line) {
+        while (at <= text.size()) {
+            size_t end = text.find('\n', at);
+            if (end == std::string::npos)
+                end = text.size();
+            const size_t begin = at;
+            at = end + 1;
+            bool blank = true;
+            for (size_t i = begin; i < end && blank; ++i)
+                blank = isWhitespace(text[i]);
+            if (!blank) {
+                line.assign(text, begin, end - begin);
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    const std::string& text;
+    size_t at = 0;
+};
 
 std::string field(const std::vector<std::string>& fields, size_t index) {
     return index < fields.size() ? fields[index] : std::string();
@@ -44,6 +74,14 @@ float catmullRom(float p0, float p1, float p2, float p3, float f) {
                    p2 * (f + 4.0f * f2 - 3.0f * f3) + p3 * (-f2 + f3));
 }
 
+// Why a sample fell outside the path, for the line after "OUT OF RANGE".
+std::string rangeCause(int64_t keyframes, int64_t needed, const char* mode, int64_t index) {
+    if (keyframes < needed)
+        return "(a path of " + std::to_string(keyframes) + " keyframes; " + mode + " sampling needs " +
+               std::to_string(needed) + ")";
+    return index < 0 ? "(sampled before the start of its path)" : "(sampled at the end of its path)";
+}
+
 } // namespace
 
 void Animation::sample(float x) {
@@ -52,7 +90,7 @@ void Animation::sample(float x) {
         const double c = static_cast<double>(n - 1) * static_cast<double>(x);
         const int64_t i = floorIndex(c);
         if (i >= n - 1 || i < 0) {
-            std::cout << "OUT OF RANGE " << i << std::endl;
+            RepeatedLog::write("OUT OF RANGE " + std::to_string(i) + "\n" + rangeCause(n, 2, "linear", i));
             return;
         }
         const float f = static_cast<float>(c - static_cast<double>(i));
@@ -64,7 +102,8 @@ void Animation::sample(float x) {
         const double c = static_cast<double>(n - 3) * static_cast<double>(x);
         const int64_t i = floorIndex(c);
         if (i > n - 4 || i < 0) {
-            std::cout << "OUT OF RANGE [" << n - 4 << "] -> " << i << std::endl;
+            RepeatedLog::write("OUT OF RANGE [" + std::to_string(n - 4) + "] -> " + std::to_string(i) + "\n" +
+                               rangeCause(n, 4, "spline", i));
             return;
         }
         const float f = static_cast<float>(c - static_cast<double>(i));
@@ -103,32 +142,53 @@ std::unique_ptr<Animation> AnimationLoader::load() {
         loaded = false;
         return nullptr;
     }
-    return parse(bytesToString(reader.bytes));
+    std::string content = bytesToString(reader.bytes);
+    std::vector<uint8_t>().swap(reader.bytes); // held once, as text
+    return parse(std::move(content));
 }
 
-std::unique_ptr<Animation> AnimationLoader::parse(const std::string& content) {
-    text = content;
-    const std::vector<std::string> lines = splitTokens(text, "\n");
-    if (trim(field(lines, 0)) != "VRLANI1")
+std::unique_ptr<Animation> AnimationLoader::parse(std::string content) {
+    text = std::move(content);
+    int64_t lineCount = 0;
+    std::string line;
+    for (Lines counting(text); counting.next(line);)
+        ++lineCount;
+    Lines lines(text);
+    std::string header;
+    lines.next(header);
+    if (trim(header) != "VRLANI1")
         return fail("File : '" + path + "' have invalid header\n");
 
-    const int count = toInt(field(splitTokens(field(lines, 1), " "), 1));
+    std::string countLine;
+    lines.next(countLine);
+    const std::string countText = trim(field(splitTokens(countLine, " "), 1));
+    const int count = toInt(countText);
+    // Read as the format reads it, but a path without keyframes samples nothing every frame.
+    if (!isInteger(countText))
+        std::cout << "Warning : '" << path << "' has the keyframe count '" << countText
+                  << "', which is no whole number: read as " << count << std::endl;
     if (count < 0)
         return fail("File : '" + path + "' declares a negative keyframe count (" + intToString(count) +
                     ")\n");
     // Two lines per keyframe after the header and the count; a count the file
     // cannot hold is refused before anything is made from it.
-    const int64_t available = lines.size() < 2 ? 0 : static_cast<int64_t>(lines.size() - 2) / 2;
+    const int64_t available = lineCount < 2 ? 0 : (lineCount - 2) / 2;
     if (count > available)
         return fail("File : '" + path + "' declares " + intToString(count) + " keyframes but holds only " +
                     intToString(static_cast<int>(available)) + "\n");
 
+    if (count < available)
+        std::cout << "Warning : '" << path << "' declares " << count << " keyframes but holds " << available
+                  << "; the rest are not played" << std::endl;
     auto animation = std::make_unique<Animation>();
     if (count > 0)
         animation->keyframes.reserve(static_cast<size_t>(count));
+    std::string positionLine, anglesLine;
     for (int k = 0; k < count; ++k) {
-        const std::vector<std::string> position = splitTokens(lines[2 + 2 * k], " ");
-        const std::vector<std::string> angles = splitTokens(lines[3 + 2 * k], " ");
+        lines.next(positionLine);
+        lines.next(anglesLine);
+        const std::vector<std::string> position = splitTokens(positionLine, " ");
+        const std::vector<std::string> angles = splitTokens(anglesLine, " ");
         animation->keyframes.push_back({toFloat(field(position, 1)), toFloat(field(position, 2)),
                                         toFloat(field(position, 3)), toFloat(field(angles, 1)),
                                         toFloat(field(angles, 2))});

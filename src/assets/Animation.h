@@ -38,7 +38,7 @@ public:
     // Reads the file at `path`; null with `message` set when it fails.
     std::unique_ptr<Animation> load();
     // The same from text already in memory.
-    std::unique_ptr<Animation> parse(const std::string& content);
+    std::unique_ptr<Animation> parse(std::string content);
 
     std::string path;
     std::string text;

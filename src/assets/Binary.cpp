@@ -1,14 +1,19 @@
 #include "assets/Binary.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "base/FileReader.h"
 #include "base/TextUtils.h"
 
-const float* Binary::asFloats() {
-    if (!floats) {
+const float* Binary::asFloats(size_t count) {
+    const size_t wanted = std::min(count, bytes.size());
+    if (!floats || floatCount < wanted) {
         // At least one entry, so an empty blob still has an array to hand out.
-        floats = std::make_unique<float[]>(bytes.empty() ? 1 : bytes.size());
-        for (size_t i = 0; i < bytes.size(); ++i)
+        floats = std::make_unique<float[]>(wanted == 0 ? 1 : wanted);
+        for (size_t i = 0; i < wanted; ++i)
             floats[i] = static_cast<float>(bytes[i]) * (1.0f / 256.0f);
+        floatCount = wanted;
     }
     return floats.get();
 }
@@ -21,5 +26,6 @@ std::unique_ptr<Binary> loadBinary(const std::string& path) {
     FileReader reader(path);
     if (!reader.opened)
         return nullptr;
-    return std::make_unique<Binary>(copyBytes(reader.bytes));
+    // The reader's bytes become the blob's: a large file is held once, not twice.
+    return std::make_unique<Binary>(std::move(reader.bytes));
 }

@@ -7,6 +7,7 @@
 
 #include "assets/ScreenSpace.h"
 #include "assets/Texture.h"
+#include "base/RepeatedLog.h"
 #include "base/TextUtils.h"
 
 namespace {
@@ -120,7 +121,7 @@ void FrameBufferObject::bind() {
         glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &screenFramebuffer);
     stack.push_back(this);
     if (stack.size() > stackWarningDepth)
-        std::cout << "FBO: Overflow? " << stack.size() << " in stack" << std::endl;
+        RepeatedLog::write("FBO: Overflow? " + std::to_string(stack.size()) + " in stack");
     glViewport(0, 0, width, height);
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer);
 }
@@ -128,12 +129,14 @@ void FrameBufferObject::bind() {
 void FrameBufferObject::unbind() {
     auto& stack = bindStack();
     if (stack.empty()) {
-        std::cout << "FBO : *** STACK ERROR : Stack is already empty. Possible underflow ***" << std::endl;
+        RepeatedLog::write(
+            "FBO : *** STACK ERROR : Stack is already empty. Possible underflow ***" +
+            std::string(complete ? "" : "\n(" + toString() + " is incomplete: " + status + ")"));
         return;
     }
     if (stack.back() != this) {
-        std::cout << "FBO : *** STACK ERROR : " << stack.back()->toString() << " is not " << toString()
-                  << " ***" << std::endl;
+        RepeatedLog::write("FBO : *** STACK ERROR : " + stack.back()->toString() + " is not " + toString() +
+                           " ***");
         return;
     }
     stack.pop_back();

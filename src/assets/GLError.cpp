@@ -3,6 +3,8 @@
 #include <GL/glew.h>
 #include <GL/glu.h>
 
+#include "base/RepeatedLog.h"
+
 #include <iostream>
 
 namespace {
@@ -25,16 +27,21 @@ bool checkGLError(const std::string& location) {
     GLenum code = glGetError();
     if (code == GL_NO_ERROR)
         return true;
+    // One report, written once however often the same error comes again at the same place.
+    std::string report;
     for (int reported = 0; code != GL_NO_ERROR && reported < maxReportedErrors; ++reported) {
-        std::cout << "[GL_ERROR LOCATION = '" << location << "']" << std::endl;
+        report += "[GL_ERROR LOCATION = '" + location + "']\n";
         if (const char* text = errorText(code))
-            std::cout << "[GL_ERROR CODE " << code << "] '" << text << "' in ->" << std::endl;
+            report += "[GL_ERROR CODE " + std::to_string(code) + "] '" + text + "' in ->\n";
         else
-            std::cout << "[GL_ERROR CODE UNKNOWN]" << std::endl;
+            report += "[GL_ERROR CODE UNKNOWN]\n";
         code = glGetError();
     }
     if (errorReport)
-        std::cout << errorReport() << std::flush; // the report ends in its own line end
+        report += errorReport(); // it ends in its own line end
+    if (!report.empty() && report.back() == '\n')
+        report.pop_back();
+    RepeatedLog::write(report);
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <vector>
 
+#include "base/RepeatedLog.h"
 #include "base/TextUtils.h"
 
 Shader::~Shader() {
@@ -86,7 +87,7 @@ bool Shader::link() {
 void Shader::setUniform1f(const std::string& name, float value) {
     GLint location = glGetUniformLocation(program, name.c_str());
     if (location == -1) {
-        std::cout << "Error: Uniform variable '" << name << "' not found!" << std::endl;
+        RepeatedLog::write("Error: Uniform variable '" + name + "' not found!");
         return;
     }
     glUniform1f(location, value);

@@ -9,6 +9,7 @@
 #include "assets/GLBuffer.h"
 #include "assets/GLError.h"
 #include "assets/PolygonMesh.h"
+#include "base/RepeatedLog.h"
 
 uint32_t VBODynamic::createBuffer(uint32_t target, int64_t bytes, const void* data, const char* line) {
     GLuint name = 0;
@@ -134,7 +135,7 @@ void VBODynamic::unmap(Attribute attribute) {
 
 void VBODynamic::setVertex(int index, float x, float y, float z) {
     if (vertices == nullptr || !fits(index, vertexSize, 3, static_cast<int64_t>(vertexSize) * vertexCount)) {
-        std::cout << "VBODynamic::setVertex(" << index << ") overflow!" << std::endl;
+        RepeatedLog::write("VBODynamic::setVertex(" + std::to_string(index) + ") overflow!");
         return;
     }
     float* p = vertices + static_cast<size_t>(index) * vertexSize;
@@ -145,7 +146,7 @@ void VBODynamic::setVertex(int index, float x, float y, float z) {
 
 void VBODynamic::setColor(int index, float r, float g, float b) {
     if (colors == nullptr || !fits(index, colorSize, 3, static_cast<int64_t>(colorSize) * vertexCount)) {
-        std::cout << "VBODynamic::setColor(" << index << ") overflow!" << std::endl;
+        RepeatedLog::write("VBODynamic::setColor(" + std::to_string(index) + ") overflow!");
         return;
     }
     float* p = colors + static_cast<size_t>(index) * colorSize;
@@ -156,7 +157,7 @@ void VBODynamic::setColor(int index, float r, float g, float b) {
 
 void VBODynamic::setPolygon(int index, uint32_t i0, uint32_t i1, uint32_t i2, uint32_t i3) {
     if (indices == nullptr || !fits(index, 4, 4, static_cast<int64_t>(polygonSides) * polygonCount)) {
-        std::cout << "VBODynamic::setPolygon(" << index << ") overflow!" << std::endl;
+        RepeatedLog::write("VBODynamic::setPolygon(" + std::to_string(index) + ") overflow!");
         return;
     }
     uint32_t* p = indices + static_cast<size_t>(index) * 4;

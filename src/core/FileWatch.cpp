@@ -38,6 +38,11 @@ std::string FileWatch::scan() {
             if (entry.is_regular_file(error))
                 files.push_back(entry.path());
     }
+    for (const std::string& file : resourceFilePaths())
+        files.push_back(file);
+    const ParameterGroup* sound = system ? system->get("sound") : nullptr;
+    if (sound && !sound->get("file").empty())
+        files.push_back((paths ? paths->get("sound") : std::string()) + sound->get("file"));
     std::string changed;
     for (const fs::path& file : files) {
         std::error_code error;

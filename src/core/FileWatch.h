@@ -1,6 +1,7 @@
 #pragma once
-// The files whose saving reloads a rehearsal: the script, and every file in the folders of the
-// definitions and the shaders that the running script names.
+// The files whose saving reloads a rehearsal: the script, every file in the folders of the
+// definitions and the shaders that the running script names, every file its resource blocks name
+// and its music.
 #include <cstdint>
 #include <filesystem>
 #include <map>

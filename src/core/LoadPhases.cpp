@@ -15,6 +15,7 @@
 #include "assets/DataShaderPool.h"
 #include "assets/DataTexturePool.h"
 #include "assets/FrameBufferObject.h"
+#include "assets/GLError.h"
 #include "assets/ObjectLoader.h"
 #include "assets/PngLoader.h"
 #include "assets/Shader.h"
@@ -166,6 +167,44 @@ bool checkResourceFiles(std::string& message) {
     return true;
 }
 
+std::vector<std::string> framebufferSizeWarnings(int limit) {
+    std::vector<std::string> warnings;
+    const ParameterGroupSet* system = DemoState::shared.parameters;
+    const ParameterGroup* block = system ? system->get("framebuffers") : nullptr;
+    for (int i = 0; block && i < block->size(); ++i) {
+        StringTokenizer tokenizer(block->valueAt(i), ",");
+        std::vector<std::string> pieces;
+        while (tokenizer.hasMoreTokens() && pieces.size() < 2)
+            pieces.push_back(trim(tokenizer.nextToken()));
+        bool bad = false;
+        for (const std::string& piece : pieces)
+            bad = bad || (isInteger(piece) && (toInt(piece) < 1 || toInt(piece) > limit));
+        if (bad)
+            warnings.push_back("Warning : framebuffer '" + block->keyAt(i) + "' is " + block->valueAt(i) +
+                               ": a side must be from 1 to " + std::to_string(limit) +
+                               " pixels here; nothing can be drawn into it and the run reports a "
+                               "bind-stack error for it");
+    }
+    return warnings;
+}
+
+std::vector<std::string> resourceFilePaths() {
+    std::vector<std::string> files;
+    const ParameterGroupSet* system = DemoState::shared.parameters;
+    if (!system)
+        return files;
+    for (const ResourceBlock& entry : resourceBlocks) {
+        const ParameterGroup* block = entry.filesOf ? system->get(entry.block) : nullptr;
+        if (!block)
+            continue;
+        const std::string directory = blockDirectory(entry.block);
+        for (int i = 0; i < block->size(); ++i)
+            for (const std::string& file : entry.filesOf(block->valueAt(i)))
+                files.push_back(directory + file);
+    }
+    return files;
+}
+
 bool loadShaderPhase(std::string& message) {
     std::cout << "[Loading Shaders]" << std::endl;
     const ParameterGroupSet* system = DemoState::shared.parameters;
@@ -278,6 +317,8 @@ bool createFramebufferPhase(std::string& message) {
         auto fbo = std::make_unique<FrameBufferObject>(width, height, hasDepth, hasStencil);
         std::cout << "Created '" << name << "' with options '" << value << "' : object -> " << fbo->toString()
                   << std::endl;
+        // A size the renderer refuses is reported here, not by whatever checks for errors next.
+        checkGLError("Creating framebuffer '" + name + "'");
         fbo->bind();
         glClear(hasDepth ? (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT) : GL_COLOR_BUFFER_BIT);
         fbo->unbind();

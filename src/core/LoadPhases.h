@@ -41,3 +41,8 @@ std::string missingFileText(const std::string& block, const std::string& directo
 bool loadResourceBlocks(std::string& message);
 // Checks that every file the resource blocks name can be read and decoded, in table order.
 bool checkResourceFiles(std::string& message);
+// The framebuffers of the script whose size no framebuffer can have: 0 or less, or beyond `limit`
+// pixels a side (the screen's size words are taken as fitting). One warning text each.
+std::vector<std::string> framebufferSizeWarnings(int limit);
+// Every file the resource blocks name, with its folder.
+std::vector<std::string> resourceFilePaths();

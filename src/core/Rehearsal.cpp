@@ -119,6 +119,14 @@ void Rehearsal::endFrame() {
     }
 }
 
+void Rehearsal::reachedStop() {
+    if (paused || pausePending)
+        return;
+    pausePending = true;
+    std::cout << "Rehearsal: the show reached its stop at " << stampText(VRLShowcore::demoTime())
+              << ", paused (Escape ends)" << std::endl;
+}
+
 void Rehearsal::jumpTo(uint32_t time) {
     if (showBroken)
         return;

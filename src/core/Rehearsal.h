@@ -33,6 +33,8 @@ public:
     void drawStill() const { still.draw(); }
     // After the frame is finished, before it is shown.
     void endFrame();
+    // The show passed its stop time in this frame: it pauses there.
+    void reachedStop();
 
 private:
     // The demo time the show stands at: the held one while paused.

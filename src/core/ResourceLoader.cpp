@@ -1,5 +1,7 @@
 #include "core/ResourceLoader.h"
 
+#include <GL/glew.h>
+
 #include <algorithm>
 #include <chrono>
 #include <iostream>
@@ -16,6 +18,7 @@
 #include "base/Timestamp.h"
 #include "core/LoadPhases.h"
 #include "core/Music.h"
+#include "core/OffscreenGL.h"
 #include "core/ProgressBar.h"
 #include "core/Screen.h"
 #include "runtime/ActionPool.h"
@@ -346,6 +349,36 @@ bool ResourceLoader::checkFiles() {
         return false;
     }
     std::cout << "All files found" << std::endl;
+    return true;
+}
+
+bool ResourceLoader::checkWithGL() {
+    std::cout << "[Checking shaders]" << std::endl;
+    OffscreenGL gl;
+    if (!gl.ready()) {
+        std::cout << "Warning : the shaders are not compiled: " << gl.problem() << std::endl;
+        return true;
+    }
+    bool compiled = false;
+    std::string text;
+    {
+        // Compiled into a pool of its own, gone with the context.
+        DataShaderPool scratch;
+        DataShaderPool* const running = CurrentPools::shaders;
+        CurrentPools::shaders = &scratch;
+        compiled = loadShaderPhase(text);
+        CurrentPools::shaders = running;
+    }
+    if (!compiled) {
+        message = text;
+        ok = false;
+        return false;
+    }
+    GLint textureLimit = 0, renderbufferLimit = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &textureLimit);
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE_EXT, &renderbufferLimit);
+    for (const std::string& warning : framebufferSizeWarnings(std::min(textureLimit, renderbufferLimit)))
+        std::cout << warning << std::endl;
     return true;
 }
 

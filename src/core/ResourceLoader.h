@@ -43,6 +43,10 @@ public:
     bool checkStartAndStop(bool musicPlays, uint32_t musicLengthMs);
     // The --check step: every file that the resource blocks and the "sound" block name must open.
     bool checkFiles();
+    // The --check step that needs the driver, in a context without a window: every shader pair
+    // compiles and links (false with the message set), and framebuffer sizes the renderer cannot
+    // have are warned about.
+    bool checkWithGL();
     // Values that replace the "system" block's entries once the script is parsed (--start, --stop).
     void setSystemOverride(const std::string& name, const std::string& value);
     void dumpResources();

@@ -76,12 +76,24 @@ std::string ShowRebuild::checkAside() const {
     if (!parser.ok)
         return parser.errorText;
     std::unique_ptr<ParameterGroupSet> system = parser.takeGroupSet("system_parameters");
+    const std::string oldMusic = Music::musicLoaded ? musicKey() : std::string();
     DataShaderPool scratch;
     Swapped<ParameterGroupSet*> parameters(DemoState::shared.parameters, system.get());
     Swapped<DataShaderPool*> shaders(CurrentPools::shaders, &scratch);
     std::string message;
     if (!loadShaderPhase(message))
         return message;
+    // Every file read as the start-up reads it: a broken picture or object keeps the old show.
+    if (!checkResourceFiles(message))
+        return message;
+    const ParameterGroup* sound = system->get("sound");
+    if (sound && sound->get("play") == "1" && musicKey() != oldMusic) {
+        const ParameterGroup* paths = system->get("paths");
+        uint32_t lengthMs = 0;
+        if (!Music::checkMusicFile((paths ? paths->get("sound") : std::string()) + sound->get("file"),
+                                   message, lengthMs))
+            return message;
+    }
     return std::string();
 }
 

@@ -8,6 +8,7 @@
 
 #include "assets/Camera.h"
 #include "assets/GLError.h"
+#include "base/RepeatedLog.h"
 #include "core/Music.h"
 #include "core/Rehearsal.h"
 #include "core/ResourceLoader.h"
@@ -33,6 +34,7 @@ VRLShowcore::VRLShowcore(const std::vector<std::string>& args, EffectRegistratio
     if (args.size() > 1 && !args[1].empty())
         scriptName = args[1];
     installHooks();
+    RepeatedLog::reset();
     loader = std::make_unique<ResourceLoader>(scriptDirectory + scriptName, registerEffects);
     if (!loader->createPools())
         failed = true;
@@ -93,7 +95,8 @@ void VRLShowcore::init(ScreenSettings& settings) {
 void VRLShowcore::check() {
     if (failed || interrupted())
         return;
-    if (phase(loader->parseScript()) && !interrupted() && phase(loader->checkFiles()) && !interrupted())
+    if (phase(loader->parseScript()) && !interrupted() && phase(loader->checkFiles()) && !interrupted() &&
+        phase(loader->checkWithGL()) && !interrupted())
         phase(loader->parseTimeline());
 }
 
@@ -106,7 +109,7 @@ void VRLShowcore::setSystemOverride(const std::string& name, const std::string& 
     loader->setSystemOverride(name, value);
 }
 
-bool VRLShowcore::captureSpan(int fps, uint32_t& from, uint32_t& to) const {
+bool VRLShowcore::captureSpan(int fps, uint32_t& from, uint32_t& to, int& frames) const {
     if (failed || !parameters || fps < 1)
         return false;
     ParameterGroup* system = parameters->get("system");
@@ -117,11 +120,13 @@ bool VRLShowcore::captureSpan(int fps, uint32_t& from, uint32_t& to) const {
         sound && sound->get("play") == "1" && start.totalMilliseconds > 0 ? start.totalMilliseconds : 0;
     int64_t stop =
         system && system->contains("stop") ? Timestamp(system->get("stop")).totalMilliseconds : 1800000;
-    uint64_t frames = 1;
-    while (static_cast<int64_t>(offset + (frames - 1) * 1000 / fps) <= stop)
-        ++frames;
+    // Frame k shows offset + k * 1000 / fps, as the capture's clock counts.
+    uint64_t count = 1;
+    while (static_cast<int64_t>(offset + count * 1000 / fps) < stop)
+        ++count;
     from = static_cast<uint32_t>(offset);
-    to = static_cast<uint32_t>(offset + frames * 1000 / fps);
+    to = static_cast<uint32_t>(offset + count * 1000 / fps);
+    frames = static_cast<int>(count);
     return true;
 }
 
@@ -173,8 +178,13 @@ void VRLShowcore::runFrame() {
     if (rehearsal)
         rehearsal->beginFrame();
     Music::updateMusic();
-    if (static_cast<int64_t>(demoTime()) > stopTime.totalMilliseconds)
-        quitRequested = true;
+    if (static_cast<int64_t>(demoTime()) > stopTime.totalMilliseconds) {
+        // A rehearsal holds at the stop: only Escape or a signal ends the session.
+        if (rehearsal)
+            rehearsal->reachedStop();
+        else
+            quitRequested = true;
+    }
 
     ScreenSettings* screen = Screen::settings();
     if (screen)
@@ -238,6 +248,9 @@ void VRLShowcore::shutdown() {
     std::cout << "[Shutting Down]" << std::endl;
     bool loaderReport = false;
     if (!loader->ok) {
+        // The report's heading starts a line of its own, also after a text without a line end.
+        if (!message.empty() && message.back() != '\n')
+            message += "\n";
         message += "ResourceLoader:\n";
         message += "Message :\n";
         message += loader->getMessage();
@@ -247,6 +260,7 @@ void VRLShowcore::shutdown() {
     }
     if (failed || loaderReport)
         showError(message);
+    std::cout << RepeatedLog::summary() << std::flush;
     rehearsal.reset(); // its picture goes while the GL context still exists
     stage.release();
     loader->dumpResources();

@@ -44,9 +44,10 @@ public:
     void setSystemOverride(const std::string& name, const std::string& value);
     // Rehearsal mode: the keys pause, seek, jump and reload, and changed files reload (before run).
     void enableRehearsal();
-    // The music span [from, to) in ms that a capture at `fps` frames per second shows,
-    // from the start position to the end of the frame that passes the stop time.
-    bool captureSpan(int fps, uint32_t& from, uint32_t& to) const;
+    // What a capture at `fps` frames per second shows: the frames whose demo time lies from the
+    // start position up to, not including, the stop time (at least one), and their music span
+    // [from, to) in ms.
+    bool captureSpan(int fps, uint32_t& from, uint32_t& to, int& frames) const;
 
     // The stage holding the frame just finished (for the frame hook), or null when the frame was
     // drawn straight into the window.

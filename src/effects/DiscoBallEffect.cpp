@@ -2,9 +2,11 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <numeric>
 #include <utility>
 
 #include "assets/Random.h"
@@ -18,6 +20,15 @@ namespace {
 
 // The same colours on every run.
 constexpr unsigned facetSeed = 123456;
+
+// Puts `items` into the order of `order` (item i moves to where its index stands).
+template <typename T> void permute(std::vector<T>& items, const std::vector<size_t>& order) {
+    std::vector<T> sorted;
+    sorted.reserve(items.size());
+    for (size_t index : order)
+        sorted.push_back(std::move(items[index]));
+    items = std::move(sorted);
+}
 
 } // namespace
 
@@ -69,9 +80,15 @@ void DiscoBallEffect::collectFacets() {
     if (!facetObject || !facetObject->root)
         return;
     // A child without a mesh has nothing to draw or to glint with.
+    size_t found = 0;
     for (const auto& child : facetObject->root->children)
-        if (child && child->mesh)
+        if (child && child->mesh && ++found <= maxFacets)
             facets.push_back(child->mesh.get());
+    // Each facet is a draw of its own every frame: beyond this many a frame takes seconds.
+    if (found > maxFacets)
+        std::cout << logPrefix("DiscoBallEffect") << "object '" << parameter("discoballB") << "' holds "
+                  << found << " facets, more than the " << maxFacets << " the ball draws; the first "
+                  << maxFacets << " are drawn" << std::endl;
     facetCount = static_cast<int>(facets.size());
     facetDirections.assign(facets.size(), {0.0f, 0.0f, 0.0f});
     facetColors.assign(facets.size(), MeshMaterial{});
@@ -107,19 +124,15 @@ void DiscoBallEffect::analyseFacets(const float m[16]) {
         facetDirections[i] = d;
     }
 
-    // Farthest first. Selection sort: the order of the last frame is nearly right already,
-    // and equal depths keep the facet found first.
-    for (size_t i = 0; i + 1 < count; ++i) {
-        size_t smallest = i;
-        for (size_t j = i + 1; j < count; ++j)
-            if (facetDirections[j][2] < facetDirections[smallest][2])
-                smallest = j;
-        if (smallest != i) {
-            std::swap(facetDirections[i], facetDirections[smallest]);
-            std::swap(facets[i], facets[smallest]);
-            std::swap(facetColors[i], facetColors[smallest]);
-        }
-    }
+    // Farthest first, equal depths in the order of the last frame. A stable sort rather than the
+    // selection sort, whose work grows with the square of the facets.
+    order.resize(count);
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [this](size_t a, size_t b) { return facetDirections[a][2] < facetDirections[b][2]; });
+    permute(facetDirections, order);
+    permute(facets, order);
+    permute(facetColors, order);
 
     for (size_t i = 0; i < count; ++i) {
         const float z = facetDirections[i][2];

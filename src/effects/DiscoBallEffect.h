@@ -52,6 +52,8 @@ public:
     std::vector<Mesh*> facets; // back to front after each frame
     std::vector<std::array<float, 3>> facetDirections;
     std::vector<MeshMaterial> facetColors;
+    std::vector<size_t> order; // the sort's scratch, kept between frames
+    static constexpr size_t maxFacets = 4096;
     float glint = 0.0f;
     float glintThreshold = 0.985f;
     int glintFacet = 0;

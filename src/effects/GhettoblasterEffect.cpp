@@ -105,8 +105,8 @@ void GhettoblasterEffect::takeResources() {
 
     const std::string mapName = parameter("greets_map");
     greetsMap = Pooled::binary(mapName);
-    greetsValues = greetsMap ? greetsMap->asFloats() : nullptr;
-    greetsSize = greetsMap ? greetsMap->size() : 0;
+    greetsValues = greetsMap ? greetsMap->asFloats(greetsNeeded) : nullptr;
+    greetsSize = greetsMap ? std::min(greetsMap->size(), greetsNeeded) : 0;
     if (!greetsMap)
         report("blob '" + mapName + "' not found");
     else if (greetsSize < greetsNeeded)

@@ -202,7 +202,7 @@ void OutrunEffect::init() {
     }
     // A short map would be read past its end: such a road keeps no colours and is not drawn.
     if (usable && !coloured) {
-        road->fillColours(roadmapData->asFloats());
+        road->fillColours(roadmapData->asFloats(minimumRoadmapBytes));
         coloured = true;
     }
     reset();

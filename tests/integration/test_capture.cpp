@@ -53,11 +53,11 @@ TEST(Capture, FadeShowsTheColourOfEachFramesTime) {
     folder.writeScript("fade.txt", kFadeScript);
     RunResult run = folder.run({"fade.txt", "--window=160x90", "--capture=frames", "--fps=10"});
     ASSERT_EQ(run.exitCode, 0) << run.out;
-    // Frames at 0, 100, ... 1300 ms: the first past the stop time of 1200 ms is the last one.
+    // Frames at 0, 100, ... 1100 ms: 1.2 s of show up to the stop time of 1200 ms.
     const fs::path frames = folder.root() / "frames";
-    EXPECT_TRUE(fs::exists(frames / "frame-000013.png"));
-    EXPECT_FALSE(fs::exists(frames / "frame-000014.png"));
-    EXPECT_NE(run.out.find("Duration : (0000001300)-[00:01:300]"), std::string::npos) << run.out;
+    EXPECT_TRUE(fs::exists(frames / "frame-000011.png"));
+    EXPECT_FALSE(fs::exists(frames / "frame-000012.png"));
+    EXPECT_NE(run.out.find("Duration : (0000001100)-[00:01:100]"), std::string::npos) << run.out;
 
     struct Expect {
         const char* frame;
@@ -66,7 +66,7 @@ TEST(Capture, FadeShowsTheColourOfEachFramesTime) {
     const Expect cases[] = {{"frame-000000.png", 0},
                             {"frame-000005.png", 64},
                             {"frame-000010.png", 255},
-                            {"frame-000013.png", 255}};
+                            {"frame-000011.png", 255}};
     for (const Expect& c : cases) {
         std::array<int, 3> rgb = middlePixel(frames / c.frame);
         EXPECT_NEAR(rgb[0], c.red, 2) << c.frame;
@@ -91,7 +91,7 @@ TEST(Capture, SameCommandGivesTheSameFrames) {
         EXPECT_EQ(bytesOf(entry.path()), bytesOf(other)) << entry.path().filename();
         ++compared;
     }
-    EXPECT_EQ(compared, 16); // 0 .. 750 ms at 50 ms a frame
+    EXPECT_EQ(compared, 14); // 0 .. 650 ms at 50 ms a frame
 }
 
 TEST(Capture, VideoFileThroughFfmpeg) {
@@ -101,7 +101,7 @@ TEST(Capture, VideoFileThroughFfmpeg) {
     ASSERT_EQ(run.exitCode, 0) << run.out;
     ASSERT_TRUE(fs::exists(folder.root() / "show.mp4"));
     EXPECT_GT(fs::file_size(folder.root() / "show.mp4"), 1000u);
-    EXPECT_NE(run.out.find("Captured 14 frames to show.mp4"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Captured 12 frames to show.mp4"), std::string::npos) << run.out;
 }
 
 // A show drawn into a smaller stage goes to the encoder at the stage's size, and the encoder scales

@@ -12,8 +12,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "assets/ObjectWriter.h"
 #include "support/ParamNames.h"
 
 #include "ShowcoreRun.h"
@@ -29,6 +31,7 @@ paths {
     gfx = gfx/;
     misc = misc/;
     object = objects/;
+    shaders = shaders/;
     sound = sound/;
 }
 @BLOCKS@
@@ -36,13 +39,15 @@ fade*FadeEffect {
     label = test;
 }
 timeline {
-    fade.start(00:00:000, 10);
+    fade.start(00:00:000, 10@TARGET@);
 }
 )";
 
-std::string scriptWith(const std::string& blocks) {
+// `target`: the framebuffer the fade draws into, or "" for the window.
+std::string scriptWith(const std::string& blocks, const std::string& target = "") {
     std::string text = kScript;
     text.replace(text.find("@BLOCKS@"), 8, blocks);
+    text.replace(text.find("@TARGET@"), 8, target.empty() ? target : ", " + target);
     return text;
 }
 
@@ -110,6 +115,16 @@ struct HostileCase {
     int exitCode;
     std::string expected; // the log must hold this
     long maxRssMb;        // 0: not measured
+    bool once;            // the expected text appears exactly once
+    std::string target;   // the framebuffer the fade draws into, "" for the window
+
+    // Most cases need neither of the last two.
+    HostileCase(const char* name, std::string blocks, std::function<void(const DemoFolder&)> make,
+                std::vector<std::string> args, int exitCode, std::string expected, long maxRssMb,
+                bool once = false, std::string target = "")
+        : name(name), blocks(std::move(blocks)), make(std::move(make)), args(std::move(args)),
+          exitCode(exitCode), expected(std::move(expected)), maxRssMb(maxRssMb), once(once),
+          target(std::move(target)) {}
 };
 
 void PrintTo(const HostileCase& c, std::ostream* out) {
@@ -165,6 +180,65 @@ void makeMusic(const DemoFolder& folder) {
     folder.write("sound/one.wav", wav(8000, 8000)); // one second
 }
 
+void makeMusicAndBlockItsTrack(const DemoFolder& folder) {
+    makeMusic(folder);
+    fs::create_directories(folder.root() / "out.mp4.music.wav");
+}
+
+void makeFrameBlocked(const DemoFolder& folder) {
+    fs::create_directories(folder.root() / "frames" / "frame-000002.png");
+}
+
+const char* kPlainFragment = "void main() { gl_FragColor = vec4(1.0); }\n";
+
+void makeSyntaxError(const DemoFolder& folder) {
+    folder.write("shaders/bad.vert", "void main() { gl_Position = ftransform() }\n");
+    folder.write("shaders/bad.frag", kPlainFragment);
+}
+
+void makeLinkError(const DemoFolder& folder) {
+    folder.write("shaders/unlinked.vert", "void main() { gl_Position = ftransform(); }\n");
+    folder.write("shaders/unlinked.frag", "varying vec4 tint;\nvoid main() { gl_FragColor = tint; }\n");
+}
+
+void makeWordyCount(const DemoFolder& folder) {
+    folder.write("misc/path.ani", "VRLANI1\nkeyframes abc\np 0 0 0\nr 0 0\np 1 1 1\nr 0 0\n");
+}
+
+void makeCountBelowPairs(const DemoFolder& folder) {
+    folder.write("misc/path.ani", "VRLANI1\nkeyframes 1\np 0 0 0\nr 0 0\np 1 1 1\nr 0 0\n");
+}
+
+// A mirror ball of 5000 facets, each one triangle facing its own way.
+void makeManyFacets(const DemoFolder& folder) {
+    std::vector<MeshRecord> facets(5000);
+    for (size_t i = 0; i < facets.size(); ++i) {
+        MeshRecord& facet = facets[i];
+        facet.name = "f" + std::to_string(i);
+        facet.vectors[0] = {static_cast<float>(i % 7) - 3.0f, static_cast<float>(i % 5) - 2.0f, 1.0f};
+        facet.vertexCount = 3;
+        facet.vertexData = {0, 0, 0, 0.1f, 0, 0, 0, 0.1f, 0};
+        facet.triangleCount = 1;
+        facet.indices = {0, 1, 2};
+    }
+    fs::create_directories(folder.root() / "objects");
+    ASSERT_TRUE(writeObjectFile((folder.root() / "objects" / "facets.obj").string(), facets));
+}
+
+// A blob of 96 MiB.
+void makeLargeBlob(const DemoFolder& folder) {
+    folder.write("misc/large.bin", std::string(96u << 20, '\x7f'));
+}
+
+// An animation of 24 MiB: a million keyframes.
+void makeLargeAnimation(const DemoFolder& folder) {
+    std::string text = "VRLANI1\nkeyframes 1000000\n";
+    text.reserve(25u << 20);
+    for (int k = 0; k < 1000000; ++k)
+        text += "p 1.2345 2.3456 3.4567\nr 10.5 20.25\n";
+    folder.write("misc/path.ani", text);
+}
+
 void makeScriptFolder(const DemoFolder& folder) {
     fs::create_directories(folder.root() / "resources" / "scripts" / "folder");
 }
@@ -215,6 +289,120 @@ std::vector<HostileCase> hostileCases() {
          1,
          kBeyondMusic,
          0},
+        // The loader's report starts a line of its own after a text that ends without one; the
+        // screen's text keeps the form its description gives.
+        {"loader_report_after_own_text_run",
+         soundBlock("one.wav"),
+         makeMusic,
+         {"--window=64x36", "--start=99:59:999"},
+         1,
+         "music length = (0000001000)-[00:01:000]\nResourceLoader:\nMessage :\nCannot start the show",
+         0},
+        {"loader_report_after_screen_failure_run",
+         "",
+         nullptr,
+         {"--window=99999x40000"},
+         1,
+         "ResourceLoader : unknown\nResourceLoader:\nMessage :\nFailed to open screen : "
+         "99999x40000Failed to set screenmode!\n",
+         0},
+        {"capture_without_its_music",
+         soundBlock("one.wav"),
+         makeMusicAndBlockItsTrack,
+         {"--window=64x36", "--capture=out.mp4", "--fps=10", "--stop=00:00:300"},
+         1,
+         "showcore: cannot write the music of the capture to out.mp4.music.wav\n",
+         0},
+        {"capture_failing_says_where_its_frames_are",
+         "",
+         makeFrameBlocked,
+         {"--window=64x36", "--capture=frames", "--fps=10", "--stop=00:00:500"},
+         1,
+         "showcore: the capture is unfinished: 2 frames were written to 'frames'\n",
+         0},
+        {"capture_name_like_an_option_or_protocol",
+         soundBlock("one.wav"),
+         makeMusic,
+         {"--window=64x36", "--capture=-odd:name.mp4", "--fps=10", "--stop=00:00:300"},
+         0,
+         "Captured 3 frames to -odd:name.mp4\n",
+         0},
+        {"odd_window_for_a_video",
+         "",
+         nullptr,
+         {"--window=65x36", "--capture=out.mp4"},
+         2,
+         "showcore: a video capture needs a window of even sides, not 65x36 (e.g. 66x36)\n",
+         0},
+        {"capture_holds_the_frames_of_its_span",
+         "",
+         nullptr,
+         {"--window=64x36", "--capture=frames", "--fps=10", "--stop=00:00:500"},
+         0,
+         "Captured 5 frames to frames\n",
+         0},
+        // A target that cannot be bound would be reported every frame: once, with its cause, and
+        // the shutdown report counts the rest.
+        {"empty_framebuffer_reported_once_run",
+         "framebuffers {\n    empty = 0, 0, COLOR_BUFFER;\n}\n",
+         nullptr,
+         {"--window=64x36", "--stop=00:00:500"},
+         0,
+         "FBO : *** STACK ERROR : Stack is already empty. Possible underflow ***\n"
+         "(FrameBufferObject(0,0,COLOR_BUFFER) is incomplete: ",
+         0,
+         true,
+         "empty"},
+        {"empty_framebuffer_repeats_counted_run",
+         "framebuffers {\n    empty = 0, 0, COLOR_BUFFER;\n}\n",
+         nullptr,
+         {"--window=64x36", "--stop=00:00:500"},
+         0,
+         "Messages written once and then counted:\n  ",
+         0,
+         true,
+         "empty"},
+        {"shader_syntax_error_check", "shaders {\n    bad = bad;\n}\n", makeSyntaxError, kCheck, 1,
+         "ResourceLoader:\nMessage :\nError while compiling vertex shader\nShader: bad.vert\n", 0},
+        {"shader_link_error_check", "shaders {\n    unlinked = unlinked;\n}\n", makeLinkError, kCheck, 1,
+         "ResourceLoader:\nMessage :\nError while linking shader pair\nShader: unlinked\n", 0},
+        {"unreadable_keyframe_count_check", animation, makeWordyCount, kCheck, 0,
+         "Warning : 'misc/path.ani' has the keyframe count 'abc', which is no whole number: read as 0\n", 0},
+        {"keyframe_count_below_its_pairs_check", animation, makeCountBelowPairs, kCheck, 0,
+         "Warning : 'misc/path.ani' declares 1 keyframes but holds 2; the rest are not played\n", 0},
+        {"empty_framebuffer_check", "framebuffers {\n    empty = 0, 0, COLOR_BUFFER;\n}\n", nullptr, kCheck,
+         0, "Warning : framebuffer 'empty' is 0, 0, COLOR_BUFFER: a side must be from 1 to ", 0},
+        {"framebuffer_beyond_the_renderer_check", "framebuffers {\n    huge = 100000, 16, COLOR_BUFFER;\n}\n",
+         nullptr, kCheck, 0,
+         "Warning : framebuffer 'huge' is 100000, 16, COLOR_BUFFER: a side must be from 1 to ", 0},
+        {"framebuffer_beyond_the_renderer_named_run",
+         "framebuffers {\n    huge = 100000, 16, COLOR_BUFFER;\n}\n",
+         nullptr,
+         {"--window=64x36", "--stop=00:00:100"},
+         0,
+         "[GL_ERROR LOCATION = 'Creating framebuffer 'huge'']\n",
+         0},
+        {"thousands_of_facets_capped_run",
+         "objects {\n    facets = facets.obj;\n}\n"
+         "disco*DiscoBallEffect {\n    discoballA = facets;\n    discoballB = facets;\n"
+         "    lighttex = none;\n    discoball_shader = none;\n}\n",
+         makeManyFacets,
+         {"--window=64x36", "--stop=00:00:200"},
+         0,
+         "DiscoBallEffect 'disco' : object 'facets' holds 5000 facets, more than the 4096 the ball draws; "
+         "the first "
+         "4096 are drawn\n",
+         0},
+        // Memory within a small multiple of the file: the run holds the blob once.
+        {"large_blob_run",
+         "binary {\n    large = large.bin;\n}\n",
+         makeLargeBlob,
+         {"--window=64x36", "--stop=00:00:100"},
+         0,
+         "[Loading Binary Data]",
+         240},
+        {"large_animation_check", "animation {\n    path = path.ani;\n}\n", makeLargeAnimation, kCheck, 0,
+         "All files found", 150},
         {"start_beyond_music_check",
          soundBlock("one.wav"),
          makeMusic,
@@ -270,7 +458,7 @@ class HostileInput : public ::testing::TestWithParam<HostileCase> {};
 TEST_P(HostileInput, RefusedWithItsStatusAndReason) {
     const HostileCase& c = GetParam();
     DemoFolder folder;
-    folder.writeScript("demo.txt", scriptWith(c.blocks));
+    folder.writeScript("demo.txt", scriptWith(c.blocks, c.target));
     if (c.make)
         c.make(folder);
     std::vector<std::string> args = {"demo.txt"};
@@ -278,8 +466,11 @@ TEST_P(HostileInput, RefusedWithItsStatusAndReason) {
     RunResult run = folder.run(args);
     ASSERT_FALSE(run.timedOut) << "hung; output so far:\n" << run.out;
     EXPECT_EQ(run.exitCode, c.exitCode) << run.out;
-    EXPECT_NE(run.out.find(c.expected), std::string::npos) << "missing: " << c.expected << "\n---\n"
-                                                           << run.out;
+    const size_t at = run.out.find(c.expected);
+    EXPECT_NE(at, std::string::npos) << "missing: " << c.expected << "\n---\n" << run.out;
+    if (c.once && at != std::string::npos) {
+        EXPECT_EQ(run.out.find(c.expected, at + 1), std::string::npos) << "more than once:\n" << run.out;
+    }
     if (c.maxRssMb > 0) {
         EXPECT_LT(run.peakRssKb, c.maxRssMb * 1024) << "peak resident memory in KiB";
     }

@@ -22,6 +22,7 @@
 
 #include "ShowcoreRun.h"
 #include "assets/PngLoader.h"
+#include "assets/PngWriter.h"
 
 namespace fs = std::filesystem;
 
@@ -376,6 +377,54 @@ long residentKb(const std::string& pid) {
         if (line.rfind("VmRSS:", 0) == 0)
             return std::atol(line.c_str() + 6);
     return -1;
+}
+
+// A picture of the show broken on disk and mended again, and the stop time passed: the old show
+// plays on, the mended file is picked up, and only Escape ends the session.
+TEST_F(Rehearsal, ABrokenResourceKeepsTheShowAndTheStopDoesNotEndTheSession) {
+    std::string script = solidScript("1.0, 0.0, 0.0");
+    script.replace(script.find("    definition = @DEFS@;\n"), 0, "    gfx = gfx/;\n");
+    script.replace(script.find("stop = 01:00:000;"), 17, "stop = 00:03:000;");
+    script.replace(script.find("solid*FadeEffect"), 0, "graphics {\n    logo = logo.png;\n}\n");
+    DemoFolder folder;
+    folder.writeScript("solid.txt", script);
+    const std::string picture = (folder.root() / "gfx" / "logo.png").string();
+    auto writePicture = [&](const std::string& path) {
+        std::string error;
+        ASSERT_TRUE(writePng(path, 4, 4, 3, std::vector<uint8_t>(4 * 4 * 3, 200), error)) << error;
+    };
+    fs::create_directories(folder.root() / "gfx");
+    writePicture(picture);
+    auto showcore = folder.start({"solid.txt", "--rehearse"});
+    const unsigned long window = findRehearsalWindow();
+    ASSERT_NE(window, 0u) << showcore->output();
+    auto middleIs = [&](std::array<int, 3> rgb) { return readWindow(window).middle() == rgb; };
+    ASSERT_TRUE(eventually([&] { return middleIs({255, 0, 0}); })) << showcore->output();
+
+    folder.write("gfx/logo.png.next", "a truncated picture");
+    fs::rename(picture + ".next", picture);
+    ASSERT_TRUE(eventually([&] {
+        return showcore->output().find("Rehearsal: reload failed (changed gfx/logo.png), the show goes on") !=
+               std::string::npos;
+    })) << showcore->output();
+    EXPECT_TRUE(middleIs({255, 0, 0})) << "the old show stopped playing";
+
+    writePicture(picture + ".next");
+    fs::rename(picture + ".next", picture);
+    ASSERT_TRUE(eventually([&] {
+        return showcore->output().find("Rehearsal: reload at ") != std::string::npos;
+    })) << showcore->output();
+
+    ASSERT_TRUE(eventually([&] {
+        return showcore->output().find("Rehearsal: the show reached its stop at ") != std::string::npos;
+    })) << showcore->output();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_EQ(showcore->output().find("[Shutting Down]"), std::string::npos) << showcore->output();
+    EXPECT_TRUE(middleIs({255, 0, 0})) << "the picture at the stop is not held";
+
+    pressKey(window, "Escape");
+    RunResult run = showcore->wait(kQuitLimitMs);
+    EXPECT_EQ(run.exitCode, 0) << run.out;
 }
 
 TEST_F(Rehearsal, FiftyReloadsKeepTheMemoryWhereTheFirstLeftIt) {

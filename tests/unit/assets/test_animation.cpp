@@ -197,19 +197,23 @@ TEST_P(AnimationOutOfRange, PrintsAndKeepsTheLastValue) {
     expectKeyframe(animation.current, {1, 2, 3, 4, 5});
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, AnimationOutOfRange,
-                         ::testing::Values(OutOfRangeCase{0, 3, 1.0f, "OUT OF RANGE 2\n"},
-                                           OutOfRangeCase{0, 1, 0.5f, "OUT OF RANGE 0\n"},
-                                           OutOfRangeCase{0, 0, 0.5f, "OUT OF RANGE -1\n"},
-                                           OutOfRangeCase{0, 4, -0.1f, "OUT OF RANGE -1\n"},
-                                           OutOfRangeCase{1, 6, 1.0f, "OUT OF RANGE [2] -> 3\n"},
-                                           OutOfRangeCase{1, 3, 0.0f, "OUT OF RANGE [-1] -> 0\n"},
-                                           OutOfRangeCase{1, 0, 1.0f, "OUT OF RANGE [-4] -> -3\n"},
-                                           OutOfRangeCase{1, 5, -0.5f, "OUT OF RANGE [1] -> -1\n"}),
-                         [](const auto& info) {
-                             return caseName(info.index, (info.param.mode == 1 ? "spline_x" : "linear_x") +
-                                                             std::to_string(info.param.x));
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Paths, AnimationOutOfRange,
+    ::testing::Values(
+        OutOfRangeCase{0, 3, 1.0f, "OUT OF RANGE 2\n(sampled at the end of its path)\n"},
+        OutOfRangeCase{0, 1, 0.5f, "OUT OF RANGE 0\n(a path of 1 keyframes; linear sampling needs 2)\n"},
+        OutOfRangeCase{0, 0, 0.5f, "OUT OF RANGE -1\n(a path of 0 keyframes; linear sampling needs 2)\n"},
+        OutOfRangeCase{0, 4, -0.1f, "OUT OF RANGE -1\n(sampled before the start of its path)\n"},
+        OutOfRangeCase{1, 6, 1.0f, "OUT OF RANGE [2] -> 3\n(sampled at the end of its path)\n"},
+        OutOfRangeCase{1, 3, 0.0f,
+                       "OUT OF RANGE [-1] -> 0\n(a path of 3 keyframes; spline sampling needs 4)\n"},
+        OutOfRangeCase{1, 0, 1.0f,
+                       "OUT OF RANGE [-4] -> -3\n(a path of 0 keyframes; spline sampling needs 4)\n"},
+        OutOfRangeCase{1, 5, -0.5f, "OUT OF RANGE [1] -> -1\n(sampled before the start of its path)\n"}),
+    [](const auto& info) {
+        return caseName(info.index,
+                        (info.param.mode == 1 ? "spline_x" : "linear_x") + std::to_string(info.param.x));
+    });
 
 TEST(AnimationSample, SplinePassesThroughItsKeyframes) {
     Animation animation;
@@ -293,7 +297,7 @@ TEST_F(AnimationPlayerTest, AtTheEndGivesTheLastSampleAgain) {
     Camera::shared.reset();
     ::testing::internal::CaptureStdout();
     player.update(20000);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "OUT OF RANGE 2\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "OUT OF RANGE 2\n(sampled at the end of its path)\n");
     EXPECT_FLOAT_EQ(Camera::shared.position[0], sampled.x);
     EXPECT_FLOAT_EQ(Camera::shared.yaw, sampled.yaw);
 }

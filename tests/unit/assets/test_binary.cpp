@@ -30,7 +30,7 @@ TEST_F(BinaryTest, FloatViewScalesEveryByteBy1Over256) {
     ASSERT_NE(blob, nullptr);
     EXPECT_EQ(blob->size(), 3);
     EXPECT_EQ(blob->bytes, (std::vector<uint8_t>{0, 128, 255}));
-    const float* floats = blob->asFloats();
+    const float* floats = blob->asFloats(10); // more than it holds: all three
     EXPECT_EQ(floats[0], 0.0f);
     EXPECT_EQ(floats[1], 0.5f);
     EXPECT_EQ(floats[2], 0.99609375f);
@@ -43,8 +43,13 @@ TEST_F(BinaryTest, FloatViewIsMadeOnceAndKept) {
         bytes[i] = static_cast<uint8_t>(i * 7);
     std::unique_ptr<Binary> blob = loadBinary(write("big.bin", bytes));
     ASSERT_NE(blob, nullptr);
-    const float* first = blob->asFloats();
-    EXPECT_EQ(blob->asFloats(), first);
+    // A shorter view first; asking for more makes it anew, asking for as much again keeps it.
+    const float* part = blob->asFloats(100);
+    for (size_t i = 0; i < 100; ++i)
+        ASSERT_EQ(part[i] * 256.0f, static_cast<float>(bytes[i])) << i;
+    const float* first = blob->asFloats(bytes.size());
+    EXPECT_EQ(blob->asFloats(bytes.size()), first);
+    EXPECT_EQ(blob->asFloats(50), first);
     for (size_t i = 0; i < bytes.size(); ++i)
         ASSERT_EQ(first[i] * 256.0f, static_cast<float>(bytes[i])) << i;
 }
@@ -53,7 +58,7 @@ TEST_F(BinaryTest, EmptyFileGivesAnEmptyBlob) {
     std::unique_ptr<Binary> blob = loadBinary(write("empty.bin", {}));
     ASSERT_NE(blob, nullptr);
     EXPECT_EQ(blob->size(), 0);
-    EXPECT_NE(blob->asFloats(), nullptr);
+    EXPECT_NE(blob->asFloats(16), nullptr);
     EXPECT_EQ(blob->toString(), "Binary { size = 0 }\n");
 }
 

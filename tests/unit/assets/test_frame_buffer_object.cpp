@@ -158,6 +158,9 @@ TEST_F(FboGL, DeepStackWarnsFromTheSeventeenthBind) {
     EXPECT_EQ(log.text(), "FBO: Overflow? 17 in stack\n");
     a.bind();
     EXPECT_EQ(log.text(), "FBO: Overflow? 17 in stack\nFBO: Overflow? 18 in stack\n");
+    a.unbind();
+    a.bind();
+    EXPECT_EQ(log.text(), "FBO: Overflow? 17 in stack\nFBO: Overflow? 18 in stack\n") << "said twice";
     EXPECT_EQ(boundFramebuffer(), a.framebuffer);
     for (int i = 0; i < 18; ++i)
         a.unbind();

@@ -7,6 +7,7 @@
 
 #include "assets/DataShaderPool.h"
 #include "assets/Texture.h"
+#include "base/RepeatedLog.h"
 #include "core/LoadPhases.h"
 #include "support/GpuTestSupport.h"
 
@@ -109,8 +110,10 @@ TEST_F(ShaderGL, UniformSettersSetValuesAndReportMissingNames) {
     shader->setUniform3f("missing", 1.0f, 2.0f, 3.0f);
     shader->setUniform4f("missing", 1.0f, 2.0f, 3.0f, 4.0f);
     shader->setUniform1f("missing", 1.0f);
-    EXPECT_EQ(log.text(), "Error: Uniform variable 'missing' not found!\n"
-                          "Error: Uniform variable 'missing' not found!\n");
+    // Once, though it would come every frame; the shutdown report counts the repeat.
+    EXPECT_EQ(log.text(), "Error: Uniform variable 'missing' not found!\n");
+    EXPECT_NE(RepeatedLog::summary().find("1 more times: Error: Uniform variable 'missing' not found!"),
+              std::string::npos);
     glUseProgram(0);
 }
 

@@ -3,8 +3,8 @@
 // taken as it is; more contrast separates bright from dark, more brightness lets more of it glow.
 // The effect hands over a picture averaged down by halves to no less than the bloom buffer's
 // size, so nine wide taps give a glow as soft as a dense gaussian; the buffer is drawn scaled up,
-// so a small one keeps the pass cheap. The taps are spaced for a bloom buffer of 240x135 over a
-// 640x360 picture (the shipped show): 2.5 pixels of a buffer half the picture's size each way.
+// so a small one keeps the pass cheap. The taps are spaced for a bloom buffer of 3/8 of the
+// picture's size each way (the shipped show): 2.5 pixels of a buffer half the picture's size.
 #version 110
 
 uniform sampler2D Texture0;
@@ -17,7 +17,7 @@ varying vec2 texCoord;
 
 // Only what lies above this level glows.
 const float threshold = 0.5;
-// Distance between two taps, in pixels of the bloom buffer (2.5 x 240 / 320).
+// Distance between two taps, in pixels of the bloom buffer (2.5 x 3/8 / 1/2).
 const float tapSpacing = 1.875;
 
 vec3 brightPass(vec2 uv)

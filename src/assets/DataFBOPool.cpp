@@ -22,3 +22,11 @@ FrameBufferObject* DataFBOPool::getFBO(const std::string& name) {
     }
     return it->second.get();
 }
+
+int DataFBOPool::followStage(int stageWidth, int stageHeight) {
+    int resized = 0;
+    for (auto& [name, fbo] : items)
+        if (fbo && fbo->followStage(stageWidth, stageHeight))
+            ++resized;
+    return resized;
+}

@@ -17,6 +17,9 @@ public:
     void addFBO(const std::string& name, std::unique_ptr<FrameBufferObject> fbo) {
         add(name, std::move(fbo));
     }
+    // Resizes in place every framebuffer that follows the size the show is drawn at; the number
+    // that changed size.
+    int followStage(int stageWidth, int stageHeight);
     // Prints a line and returns null when the name is unknown.
     FrameBufferObject* getFBO(const std::string& name);
 };

@@ -2,6 +2,7 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <deque>
 #include <iostream>
 
@@ -42,6 +43,13 @@ void FBOBindStack::reset() {
     screenReturn = nullptr;
 }
 
+int StageShare::of(int stageSide) const {
+    if (!follows() || stageSide <= 0)
+        return 0;
+    const int64_t scaled = (static_cast<int64_t>(stageSide) * numerator * 2 + denominator) / (2 * denominator);
+    return static_cast<int>(std::max<int64_t>(1, scaled));
+}
+
 FrameBufferObject::FrameBufferObject(int w, int h, bool depth, bool stencil)
     : hasDepth(depth), hasStencil(stencil), width(w), height(h) {
     glGenFramebuffersEXT(1, &framebuffer);
@@ -77,6 +85,56 @@ FrameBufferObject::~FrameBufferObject() {
         glDeleteRenderbuffersEXT(1, &depthBuffer);
     if (framebuffer != 0)
         glDeleteFramebuffersEXT(1, &framebuffer);
+}
+
+void FrameBufferObject::resize(int newWidth, int newHeight) {
+    if (newWidth == width && newHeight == height)
+        return;
+    width = newWidth;
+    height = newHeight;
+    // The texture and renderbuffer keep their names and get new storage; the bindings of the
+    // caller are put back afterwards.
+    GLint previousTexture = 0, previousRenderbuffer = 0, previousFramebuffer = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
+    glBindTexture(GL_TEXTURE_2D, colorTexture->id);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
+    colorTexture->width = width;
+    colorTexture->height = height;
+    if (hasDepth) {
+        glGetIntegerv(GL_RENDERBUFFER_BINDING_EXT, &previousRenderbuffer);
+        glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, depthBuffer);
+        glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_DEPTH_COMPONENT24, width, height);
+        glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, static_cast<GLuint>(previousRenderbuffer));
+    }
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &previousFramebuffer);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer);
+    if (checkStatus()) {
+        // New storage holds anything; an effect that reads this target before drawing into it
+        // (a blend of last frame's picture) finds black.
+        glPushAttrib(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_SCISSOR_BIT);
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClearDepth(1.0);
+        glClear(hasDepth ? (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT) : GL_COLOR_BUFFER_BIT);
+        glPopAttrib();
+    }
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, static_cast<GLuint>(previousFramebuffer));
+    // The colour-only twin holds the same texture; it is checked again on its next use.
+    if (colourOnlyFramebuffer != 0)
+        glDeleteFramebuffersEXT(1, &colourOnlyFramebuffer);
+    colourOnlyFramebuffer = 0;
+    colourOnlyTried = false;
+    colourOnlyComplete = false;
+}
+
+bool FrameBufferObject::followStage(int stageWidth, int stageHeight) {
+    const int newWidth = widthShare.follows() ? widthShare.of(stageWidth) : width;
+    const int newHeight = heightShare.follows() ? heightShare.of(stageHeight) : height;
+    if (newWidth == width && newHeight == height)
+        return false;
+    resize(newWidth, newHeight);
+    return true;
 }
 
 std::string FrameBufferObject::statusText(uint32_t code) {

@@ -7,6 +7,16 @@
 
 class Texture;
 
+// One side of a framebuffer that follows the size the show is drawn at (the stage): numerator /
+// denominator of the stage's side, rounded, at least one pixel (0 without a stage). A denominator
+// of 0 keeps the side at the size it was given.
+struct StageShare {
+    int numerator = 0;
+    int denominator = 0;
+    bool follows() const { return denominator > 0; }
+    int of(int stageSide) const;
+};
+
 class FrameBufferObject {
 public:
     // Generates the framebuffer, its colour texture and (with hasDepth) a depth renderbuffer,
@@ -22,6 +32,12 @@ public:
     void bind();
     // Pops this target and returns to the one below, or to the screen.
     void unbind();
+    // A new size in place: the same GL names, so whoever holds this object keeps a valid one; the
+    // colour (and depth) are cleared to black (and far). Nothing when the size is the same.
+    void resize(int newWidth, int newHeight);
+    // Resizes the sides that follow the stage to their share of a stage of this size; true when
+    // the size changed.
+    bool followStage(int stageWidth, int stageHeight);
     // Draws the colour texture as a screen-aligned square from -halfSize to halfSize.
     void drawTexture(float halfSize);
     // Binds a second framebuffer that holds only this one's colour texture (made on first use),
@@ -41,6 +57,8 @@ public:
     int height = 0;
     std::string status;
     bool complete = false;
+    StageShare widthShare;
+    StageShare heightShare;
     // Stands in for the screen (the show drawn smaller and scaled up): returning to it from a
     // framebuffer above runs the screen return, as returning to the window does.
     bool standsInForScreen = false;

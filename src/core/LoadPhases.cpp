@@ -23,6 +23,7 @@
 #include "base/FileReader.h"
 #include "base/TextUtils.h"
 #include "core/ProgressBar.h"
+#include "core/RenderStage.h"
 #include "core/Screen.h"
 #include "runtime/DemoState.h"
 #include "script/ParameterGroup.h"
@@ -91,16 +92,62 @@ std::string animationCheck(const std::string& directory, const std::string& file
     return loader.load() ? std::string() : loader.message;
 }
 
-// One side of a framebuffer entry: the screen's size word or an integer.
-bool parseSide(const std::string& piece, const std::string& word, int screenSize, int& side) {
+// The largest numerator and denominator of a framebuffer side written as a share of the stage.
+constexpr int maxShareTerm = 100;
+
+enum class Side { Parsed, NotAnInt, BadShare };
+
+// A whole number from 1 to maxShareTerm.
+bool readShareTerm(const std::string& text, int& term) {
+    if (text.empty() || text.size() > 3 || text[0] == '-' || !isInteger(text))
+        return false;
+    term = toInt(text);
+    return term >= 1 && term <= maxShareTerm;
+}
+
+// One side of a framebuffer entry: an integer, the stage's side as the word, or a share of it
+// written word/D or word*N/D (spaces allowed around the signs).
+Side parseSide(const std::string& piece, const std::string& word, int stageSide, int& side, StageShare& share) {
+    share = StageShare{};
     if (piece == word) {
-        side = screenSize;
-        return true;
+        share = StageShare{1, 1};
+        side = share.of(stageSide);
+        return Side::Parsed;
+    }
+    std::string compact;
+    for (char c : piece)
+        if (c != ' ' && c != '\t')
+            compact += c;
+    if (compact.size() > word.size() && compact.compare(0, word.size(), word) == 0 &&
+        (compact[word.size()] == '/' || compact[word.size()] == '*')) {
+        std::string rest = compact.substr(word.size());
+        int numerator = 1, denominator = 0;
+        if (rest[0] == '*') {
+            const size_t slash = rest.find('/');
+            if (slash == std::string::npos || !readShareTerm(rest.substr(1, slash - 1), numerator))
+                return Side::BadShare;
+            rest = rest.substr(slash);
+        }
+        if (!readShareTerm(rest.substr(1), denominator))
+            return Side::BadShare;
+        share = StageShare{numerator, denominator};
+        side = share.of(stageSide);
+        return Side::Parsed;
     }
     if (!isInteger(piece))
-        return false;
+        return Side::NotAnInt;
     side = toInt(piece);
-    return true;
+    return Side::Parsed;
+}
+
+// The failure text of a side that is neither an integer nor a share of the stage.
+std::string badSideText(Side result, const std::string& word, const std::string& name, const std::string& piece) {
+    if (result == Side::NotAnInt)
+        return "Frambuffer " + word + " is not an int\nFBO: " + name + "\nvalue : " + piece +
+               "\nValid syntax: '" + word + "' or unsinged integer";
+    return "Framebuffer " + word + " is not a fraction of the stage " + word + "\nFBO: " + name +
+           "\nvalue : " + piece + "\nValid syntax: '" + word + "/D' or '" + word + "*N/D', N and D whole numbers from 1 to " +
+           std::to_string(maxShareTerm);
 }
 
 std::string wrongOption(const std::string& name, const std::string& piece, const std::string& expected) {
@@ -263,9 +310,10 @@ bool createFramebufferPhase(std::string& message) {
         std::cout << "No framebuffers to create" << std::endl;
         return true;
     }
-    const ScreenSettings* screen = Screen::settings();
-    const int screenWidth = screen ? screen->width : 0;
-    const int screenHeight = screen ? screen->height : 0;
+    // "width" and "height" are the size the show is drawn at: the stage, or the letterbox.
+    int stageWidth = 0, stageHeight = 0;
+    if (const ScreenSettings* screen = Screen::settings())
+        RenderStage::drawingSize(*screen, stageWidth, stageHeight);
 
     for (int i = 0; i < block->size(); ++i) {
         const std::string name = block->keyAt(i);
@@ -283,14 +331,15 @@ bool createFramebufferPhase(std::string& message) {
         }
         int width = 0;
         int height = 0;
-        if (!parseSide(pieces[0], "width", screenWidth, width)) {
-            message = "Frambuffer width is not an int\nFBO: " + name + "\nvalue : " + pieces[0] +
-                      "\nValid syntax: 'width' or unsinged integer";
+        StageShare widthShare, heightShare;
+        const Side widthResult = parseSide(pieces[0], "width", stageWidth, width, widthShare);
+        if (widthResult != Side::Parsed) {
+            message = badSideText(widthResult, "width", name, pieces[0]);
             return false;
         }
-        if (!parseSide(pieces[1], "height", screenHeight, height)) {
-            message = "Frambuffer height is not an int\nFBO: " + name + "\nvalue : " + pieces[1] +
-                      "\nValid syntax: 'height' or unsinged integer";
+        const Side heightResult = parseSide(pieces[1], "height", stageHeight, height, heightShare);
+        if (heightResult != Side::Parsed) {
+            message = badSideText(heightResult, "height", name, pieces[1]);
             return false;
         }
         if (pieces[2] != "COLOR_BUFFER") {
@@ -315,6 +364,8 @@ bool createFramebufferPhase(std::string& message) {
         }
 
         auto fbo = std::make_unique<FrameBufferObject>(width, height, hasDepth, hasStencil);
+        fbo->widthShare = widthShare;
+        fbo->heightShare = heightShare;
         std::cout << "Created '" << name << "' with options '" << value << "' : object -> " << fbo->toString()
                   << std::endl;
         // A size the renderer refuses is reported here, not by whatever checks for errors next.

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <iostream>
 
+#include "assets/CurrentPools.h"
+#include "assets/DataFBOPool.h"
 #include "assets/FrameBufferObject.h"
 #include "assets/ScreenSpace.h"
 #include "core/Screen.h"
@@ -26,14 +28,31 @@ bool RenderStage::plannedSize(const ScreenSettings& s, int& width, int& height) 
     return true;
 }
 
+void RenderStage::drawingSize(const ScreenSettings& s, int& width, int& height) {
+    if (!plannedSize(s, width, height)) {
+        width = s.viewportWidth;
+        height = s.viewportHeight;
+    }
+}
+
 void RenderStage::begin(ScreenSettings& s) {
     finished = nullptr;
     int w = 0, h = 0;
+    drawingSize(s, w, h);
+    if (w != followedWidth || h != followedHeight) {
+        followedWidth = w;
+        followedHeight = h;
+        if (CurrentPools::fbos)
+            CurrentPools::fbos->followStage(w, h);
+    }
     if (!plannedSize(s, w, h))
         return;
-    if (!stage || stage->width != w || stage->height != h) {
+    if (!stage) {
         stage = std::make_unique<FrameBufferObject>(w, h, true, false);
         stage->standsInForScreen = true;
+    } else if (stage->width != w || stage->height != h) {
+        stage->resize(w, h);
+        incompleteReported = false;
     }
     // An incomplete stage draws straight into the window, as with a scale of 1, but without the
     // depth buffer the window was opened without: 3D scenes may then show hidden faces.
@@ -94,4 +113,6 @@ void RenderStage::release() {
     bound = false;
     finished = nullptr;
     incompleteReported = false;
+    followedWidth = 0;
+    followedHeight = 0;
 }

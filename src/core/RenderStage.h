@@ -17,7 +17,9 @@ public:
     RenderStage& operator=(const RenderStage&) = delete;
 
     // Binds the stage as the bottom of the framebuffer stack, so that everything drawn "on screen"
-    // lands in it; (re)creates it when the letterbox changed. Nothing when the scale is 1.
+    // lands in it; resizes it when the letterbox or the scale changed. Nothing when the scale is 1.
+    // First the framebuffers that follow the size the show is drawn at take its new size (in
+    // place: effects keep their objects).
     void begin(ScreenSettings& settings);
     // Unbinds the stage and (with intoWindow) draws it scaled up into the letterbox and clears the
     // bands around it. True when the frame was drawn into the stage.
@@ -32,6 +34,8 @@ public:
     static int stageSize(int letterboxSize, float scale);
     // The size of the stage the settings draw into; false when they draw straight into the window.
     static bool plannedSize(const ScreenSettings& settings, int& width, int& height);
+    // The size the show is drawn at: the stage's, or the letterbox's without a stage.
+    static void drawingSize(const ScreenSettings& settings, int& width, int& height);
 
 private:
     std::unique_ptr<FrameBufferObject> stage;
@@ -39,4 +43,7 @@ private:
     bool bound = false;
     const FrameBufferObject* finished = nullptr;
     bool incompleteReported = false; // said once per stage
+    // The drawing size the framebuffers were last made to follow.
+    int followedWidth = 0;
+    int followedHeight = 0;
 };

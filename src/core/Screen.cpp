@@ -150,14 +150,17 @@ bool readRenderScale(const std::string& text, float& scale) {
     return valid;
 }
 
+int viewportHeight() {
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    return viewport[3];
+}
+
 float pixelScale() {
     if (!currentSettings || currentSettings->viewportHeight <= 0)
         return 1.0f;
-    GLint viewport[4] = {0, 0, 0, 0};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    return viewport[3] > 0
-               ? static_cast<float>(viewport[3]) / static_cast<float>(currentSettings->viewportHeight)
-               : 1.0f;
+    const int height = viewportHeight();
+    return height > 0 ? static_cast<float>(height) / static_cast<float>(currentSettings->viewportHeight) : 1.0f;
 }
 
 std::unique_ptr<std::set<std::string>> createExtensionTable() {

@@ -25,6 +25,8 @@ void computeLetterbox(ScreenSettings& settings);
 void applyViewport();
 // The screen block's `scale`: a number above 0 and at most 1; anything else gives 1 and false.
 bool readRenderScale(const std::string& text, float& scale);
+// The height in pixels of the bound viewport (of whatever is drawn into now).
+int viewportHeight();
 // Sizes given in window pixels (line widths, point sizes) times this come out the same on screen
 // whatever they are drawn into: the bound viewport's height over the letterbox's (1 without a window).
 float pixelScale();

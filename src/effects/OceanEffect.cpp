@@ -37,14 +37,19 @@ constexpr float pictureBottom = 0.336f;
 OceanGrid::OceanGrid() = default;
 OceanGrid::~OceanGrid() = default;
 
-std::vector<float> OceanGrid::rowDistances() {
+float OceanGrid::rowSlope(int viewHeight) {
+    return 0.5625f * 4.0f / static_cast<float>(std::max(1, viewHeight));
+}
+
+std::vector<float> OceanGrid::rowDistances(int viewHeight) {
+    const float slope = rowSlope(viewHeight);
     std::vector<float> distances{0.0f};
     float d = 0.0f;
     while (d < reach) {
         // A row from d to e spans eyeHeight * (1/d - 1/e) on screen.
         float e = d + nearRowDepth;
         if (d > 0.0f) {
-            const float inverse = 1.0f / d - rowSlope / eyeHeight;
+            const float inverse = 1.0f / d - slope / eyeHeight;
             e = std::max(e, inverse > 1.0f / reach ? 1.0f / inverse : reach);
         }
         d = std::min(reach, e);
@@ -53,8 +58,9 @@ std::vector<float> OceanGrid::rowDistances() {
     return {distances.rbegin(), distances.rend()};
 }
 
-void OceanGrid::build() {
-    const std::vector<float> distances = rowDistances();
+void OceanGrid::build(int height) {
+    viewHeight = height;
+    const std::vector<float> distances = rowDistances(height);
     const int rows = static_cast<int>(distances.size());
     const int n = columns;
     const float ex = gridWidth / static_cast<float>(n);
@@ -105,10 +111,6 @@ void OceanEffect::init() {
         reflectionTexture->wrap = GL_REPEAT;
     leafTexture1 = Pooled::texture(parameter("leaf1"));
     leafTexture2 = Pooled::texture(parameter("leaf2"));
-    if (!grid) {
-        grid = std::make_unique<OceanGrid>();
-        grid->build();
-    }
     oceanShader = Pooled::shader(parameter("oceanshader"));
     particleShader = Pooled::shader("particlespriteshader");
     particleTexture = Pooled::texture("particletex2");
@@ -117,7 +119,18 @@ void OceanEffect::init() {
     bloomShader = Pooled::shader(parameter("bloom_shader"));
     // The pool reports a name it does not hold.
     bloomBuffer = Pooled::reportedFramebuffer(parameter("bloom_buffer"));
+    fitGrid();
     reportMissing();
+}
+
+void OceanEffect::fitGrid() {
+    // The rows are as deep as a few of the water framebuffer's pixels, which follows the stage.
+    if (!bloomBuffer)
+        return;
+    if (!grid)
+        grid = std::make_unique<OceanGrid>();
+    if (grid->viewHeight != bloomBuffer->height)
+        grid->build(bloomBuffer->height);
 }
 
 void OceanEffect::seedParticles() {
@@ -303,6 +316,7 @@ void OceanEffect::draw(uint32_t time) {
     // The ocean's tilt stays on the modelview for the particles below.
     glRotatef(-2.0f, -0.4f, 1.0f, 0.0f);
     glTranslatef(0.0f, -0.2f, 0.0f);
+    fitGrid();
     const bool ocean = oceanReady();
     if (ocean)
         drawOcean();

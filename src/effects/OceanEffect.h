@@ -31,10 +31,14 @@ public:
     OceanGrid(const OceanGrid&) = delete;
     OceanGrid& operator=(const OceanGrid&) = delete;
 
-    // Fills the mesh and uploads it (needs a GL context).
-    void build();
-    // The distances ahead of the eye at which rows start, from the far end (reach) to the eye (0).
-    static std::vector<float> rowDistances();
+    // Fills the mesh for a view this many pixels high and uploads it (needs a GL context).
+    void build(int viewHeight);
+    // The distances ahead of the eye at which rows start, from the far end (reach) to the eye (0),
+    // in a view this many pixels high.
+    static std::vector<float> rowDistances(int viewHeight);
+    // The least a row spans on screen, as a slope from the eye: about two pixels of a view this
+    // many pixels high under the frustum's half height of 0.5625 at distance 1.
+    static float rowSlope(int viewHeight);
 
     static constexpr float gridWidth = 3.0f;
     static constexpr float reach = 40.0f;
@@ -43,9 +47,8 @@ public:
     static constexpr float nearRowDepth = 0.625f;
     // The water lies this far below the eye.
     static constexpr float eyeHeight = 0.7f;
-    // The least a row spans on screen, as a slope from the eye: about two pixels of a view
-    // 270 pixels high under the frustum's half height of 0.5625 at distance 1.
-    static constexpr float rowSlope = 0.5625f * 2.0f / 135.0f;
+    // The view height the mesh was built for (0 before the first build).
+    int viewHeight = 0;
     std::unique_ptr<PolygonMesh> mesh;
     // Points into the mesh's arrays, so it is declared (and destroyed) after it.
     std::unique_ptr<VBODynamic> buffer;
@@ -60,7 +63,8 @@ public:
     void draw(uint32_t time) override;
     // The waves, the leaves and the particles' clock.
     void advanceTo(uint32_t time) override;
-    // reset, the resources by name, the grid and the particles on the first call. A missing
+    // reset, the resources by name, the grid (for the water framebuffer's height) and the particles
+    // on the first call. A missing
     // resource is reported here, in one line.
     void init() override;
     // The wave, leaf and particle clocks back to 0.
@@ -96,6 +100,8 @@ public:
 
 private:
     void seedParticles();
+    // Builds the grid for the water's framebuffer at its present height, when it is not already.
+    void fitGrid();
     bool oceanReady() const;
     void drawOcean();
     bool drawGlowIntoBuffer();

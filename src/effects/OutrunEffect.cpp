@@ -12,6 +12,7 @@
 #include "assets/Texture.h"
 #include "assets/VBODynamic.h"
 #include "base/TextUtils.h"
+#include "core/Screen.h"
 #include "runtime/EffectResources.h"
 #include "script/ParameterGroup.h"
 
@@ -110,15 +111,19 @@ void RoadTilemap::buildColourTexture() {
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-int RoadTilemap::stripRows(int row) const {
+int RoadTilemap::stripRows(int row, int viewHeight) const {
     // A chord of depth D at distance d strays turnScale * turn * tileSize^2 * D^2 / 8 from the
-    // curve, which at turn 4 and 640 pixels per unit at distance 1 (720 lines) is 3.1 D^2 / d
-    // pixels: a quarter of a pixel for D = 0.28 * sqrt(d).
+    // curve, and a unit at distance d spans viewHeight / 1.125 / d pixels: in the sharpest curve
+    // (turn 4) the strip is as deep as keeps that within a quarter of a pixel.
+    constexpr float sharpestTurn = 4.0f;
+    const float strayPerSquareDepth = turnScale * sharpestTurn * tileSize * tileSize / 8.0f;
+    const float pixelsPerUnit = static_cast<float>(std::max(1, viewHeight)) / (2.0f * 0.5625f);
     const float distance = 1.0f + static_cast<float>(row) * tileSize;
-    return std::max(1, static_cast<int>(0.28f * std::sqrt(distance) / tileSize));
+    const float depth = std::sqrt(0.25f * distance / (strayPerSquareDepth * pixelsPerUnit));
+    return std::max(1, static_cast<int>(depth / tileSize));
 }
 
-void RoadTilemap::deform() {
+void RoadTilemap::deform(int viewHeight) {
     strips.clear();
     if (rowEdges.empty())
         return;
@@ -127,7 +132,7 @@ void RoadTilemap::deform() {
         strips.insert(strips.end(), {x / width + 0.5f, v, x + shift, y, z});
     };
     for (int first = 0; first < generatedRows;) {
-        const int last = std::min(first + stripRows(first), generatedRows) - 1;
+        const int last = std::min(first + stripRows(first, viewHeight), generatedRows) - 1;
         // The bend at the near edge of the first row and at the far edge of the last one.
         const float b0 = bend(rowEdges[static_cast<size_t>(first)] + scroll);
         const float lastNear = rowEdges[static_cast<size_t>(last)] + scroll;
@@ -318,7 +323,7 @@ void OutrunEffect::drawRoad() {
     RoadTilemap& r = *road;
     glPushMatrix();
     if (coloured) {
-        r.deform();
+        r.deform(Screen::viewportHeight());
         glTranslatef(0.0f, r.cameraHeight, r.scroll);
         r.draw();
     }

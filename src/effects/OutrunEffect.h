@@ -32,8 +32,9 @@ public:
     // Takes the colour map (tilesAcross * rowsPerRepeat * 3 floats) into the texture the strips
     // are drawn from.
     void fillColours(const float* map);
-    // Lays the strips over the rows, each bent as its first and its last row are.
-    void deform();
+    // Lays the strips over the rows, each bent as its first and its last row are, for a view this
+    // many pixels high.
+    void deform(int viewHeight);
     // Number of floats the tile quads of every generated row take, 3 per vertex.
     int generatedFloats() const { return generatedRows * quadsPerRow * 4 * 3; }
 
@@ -66,15 +67,17 @@ public:
 
     // Draws the road's strips; the caller sets the matrix and depth state.
     void draw() const;
-    // The number of rows the strip that starts at this row takes (at least one).
-    int stripRows(int row) const;
+    // The number of rows the strip that starts at this row takes (at least one) in a view this
+    // many pixels high.
+    int stripRows(int row, int viewHeight) const;
 
     // The road is drawn as a few dozen strips of rows instead of its thousands of thin tile
     // quads: each is one quad over the whole width from a texture of the colour map, sampled at
     // the nearest texel, so every pixel shows the tile its centre falls in, as the tile quads
     // would show it. A strip's corners sit on the bent edges of its first and last row; between
     // them the bend is taken as straight, which puts no pixel more than about a quarter of a pixel
-    // off at 720 lines for the sharpest curve (turn 4) the shipped show drives.
+    // off, at the height of the view it is drawn into, for the sharpest curve (turn 4) the shipped
+    // show drives.
     uint32_t colourTexture = 0; // tilesAcross x rowsPerRepeat texels, one per tile
     std::vector<float> strips;  // per strip, 4 corners of u, v, x, y, z; deform fills it
 

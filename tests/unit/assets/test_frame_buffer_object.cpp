@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "assets/DataFBOPool.h"
 #include "assets/Texture.h"
@@ -234,6 +235,8 @@ protected:
     std::unique_ptr<SystemParameters> params;
 };
 
+// The 64 x 64 window's letterbox is 63 x 36: "width" and "height" are the size the show is drawn
+// at, which is the letterbox without a stage.
 TEST_F(FramebufferPhaseGL, CreatesTargetsInNameOrder) {
     params->block("framebuffers").set("screen", "width, height, COLOR_BUFFER, DEPTH_BUFFER");
     params->block("framebuffers").set("small", "256,256,COLOR_BUFFER");
@@ -243,7 +246,7 @@ TEST_F(FramebufferPhaseGL, CreatesTargetsInNameOrder) {
     EXPECT_EQ(log.text(),
               "[Creating FramebufferObjects]\n"
               "Created 'screen' with options 'width, height, COLOR_BUFFER, DEPTH_BUFFER' : object -> "
-              "FrameBufferObject(64,64,COLOR_BUFFER,DEPTH_BUFFER)\n"
+              "FrameBufferObject(63,36,COLOR_BUFFER,DEPTH_BUFFER)\n"
               "Created 'small' with options '256,256,COLOR_BUFFER' : object -> "
               "FrameBufferObject(256,256,COLOR_BUFFER)\n");
     ASSERT_TRUE(pool.contains("screen"));
@@ -256,6 +259,85 @@ TEST_F(FramebufferPhaseGL, CreatesTargetsInNameOrder) {
     GLint mode = 0;
     glGetIntegerv(GL_MATRIX_MODE, &mode);
     EXPECT_EQ(mode, GL_MODELVIEW);
+}
+
+// Sides written as fractions of the stage, rounded to the nearest pixel, at least one; with a
+// stage (scale 0.5) the words are the stage's size, 32 x 18.
+TEST_F(FramebufferPhaseGL, FractionsOfTheStageFollowItWhenItChangesSize) {
+    struct Entry {
+        const char* value;
+        int width, height;           // in the letterbox, 63 x 36
+        int stageWidth, stageHeight; // in the 32 x 18 stage
+    };
+    const Entry entries[] = {
+        {"width, height, COLOR_BUFFER", 63, 36, 32, 18},
+        {"width/2, height/2, COLOR_BUFFER", 32, 18, 16, 9},
+        {"width * 3/4, height*3/4, COLOR_BUFFER, DEPTH_BUFFER", 47, 27, 24, 14},
+        {"width/100, height/100, COLOR_BUFFER", 1, 1, 1, 1},
+        {"width*2/1, 20, COLOR_BUFFER", 126, 20, 64, 20},
+        {"16, height / 3, COLOR_BUFFER", 16, 12, 16, 6},
+    };
+    for (size_t i = 0; i < std::size(entries); ++i)
+        params->block("framebuffers").set("fb" + std::to_string(i), entries[i].value);
+    std::string message;
+    {
+        CoutCapture log;
+        ASSERT_TRUE(createFramebufferPhase(message)) << message;
+    }
+    std::vector<FrameBufferObject*> held;
+    for (size_t i = 0; i < std::size(entries); ++i) {
+        FrameBufferObject* fbo = pool.getFBO("fb" + std::to_string(i));
+        ASSERT_NE(fbo, nullptr);
+        EXPECT_EQ(fbo->width, entries[i].width) << entries[i].value;
+        EXPECT_EQ(fbo->height, entries[i].height) << entries[i].value;
+        held.push_back(fbo);
+    }
+    // A new size in place: the same objects and GL names, complete, the texture's size with them.
+    const GLuint texture = held[2]->colorTexture->id, framebuffer = held[2]->framebuffer,
+                 depth = held[2]->depthBuffer;
+    EXPECT_EQ(pool.followStage(32, 18), 5);
+    for (size_t i = 0; i < std::size(entries); ++i) {
+        FrameBufferObject* fbo = pool.getFBO("fb" + std::to_string(i));
+        ASSERT_EQ(fbo, held[i]);
+        EXPECT_TRUE(fbo->complete) << entries[i].value;
+        EXPECT_EQ(fbo->width, entries[i].stageWidth) << entries[i].value;
+        EXPECT_EQ(fbo->height, entries[i].stageHeight) << entries[i].value;
+        EXPECT_EQ(fbo->colorTexture->width, entries[i].stageWidth) << entries[i].value;
+    }
+    EXPECT_EQ(held[2]->colorTexture->id, texture);
+    EXPECT_EQ(held[2]->framebuffer, framebuffer);
+    EXPECT_EQ(held[2]->depthBuffer, depth);
+    EXPECT_EQ(boundFramebuffer(), windowFramebuffer);
+    EXPECT_EQ(pool.followStage(32, 18), 0);
+
+    // Drawn into at its new size, read back at that size.
+    FrameBufferObject& target = *held[2];
+    target.bind();
+    EXPECT_EQ(viewport(), (std::array<GLint, 4>{0, 0, 24, 14}));
+    glClearColor(0, 1, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    uint8_t corner[4] = {};
+    glReadPixels(23, 13, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, corner);
+    EXPECT_EQ(corner[1], 255);
+    target.unbind();
+    GLint textureWidth = 0;
+    glBindTexture(GL_TEXTURE_2D, target.colorTexture->id);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &textureWidth);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    EXPECT_EQ(textureWidth, 24);
+
+    // With a stage the words mean the stage: a new phase at scale 0.5 makes them at its size.
+    settings.renderScale = 0.5f;
+    DataFBOPool staged;
+    CurrentPools::fbos = &staged;
+    {
+        CoutCapture log;
+        ASSERT_TRUE(createFramebufferPhase(message)) << message;
+    }
+    EXPECT_EQ(staged.getFBO("fb1")->width, 16);
+    EXPECT_EQ(staged.getFBO("fb1")->height, 9);
+    CurrentPools::fbos = &pool;
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 struct BlockError {
@@ -298,6 +380,30 @@ INSTANTIATE_TEST_SUITE_P(
         BlockError{"bad_height", "256, 1.5, COLOR_BUFFER",
                    "Frambuffer height is not an int\nFBO: fb\nvalue : 1.5\n"
                    "Valid syntax: 'height' or unsinged integer"},
+        BlockError{"width_fraction_of_nothing", "width/, 256, COLOR_BUFFER",
+                   "Framebuffer width is not a fraction of the stage width\nFBO: fb\nvalue : width/\n"
+                   "Valid syntax: 'width/D' or 'width*N/D', N and D whole numbers from 1 to 100"},
+        BlockError{"width_over_zero", "width/0, 256, COLOR_BUFFER",
+                   "Framebuffer width is not a fraction of the stage width\nFBO: fb\nvalue : width/0\n"
+                   "Valid syntax: 'width/D' or 'width*N/D', N and D whole numbers from 1 to 100"},
+        BlockError{"width_times_without_over", "width*3, 256, COLOR_BUFFER",
+                   "Framebuffer width is not a fraction of the stage width\nFBO: fb\nvalue : width*3\n"
+                   "Valid syntax: 'width/D' or 'width*N/D', N and D whole numbers from 1 to 100"},
+        BlockError{"height_decimal", "256, height*0.5/1, COLOR_BUFFER",
+                   "Framebuffer height is not a fraction of the stage height\nFBO: fb\nvalue : "
+                   "height*0.5/1\nValid syntax: 'height/D' or 'height*N/D', N and D whole numbers from 1 "
+                   "to 100"},
+        BlockError{"height_over_too_much", "256, height/101, COLOR_BUFFER",
+                   "Framebuffer height is not a fraction of the stage height\nFBO: fb\nvalue : "
+                   "height/101\nValid syntax: 'height/D' or 'height*N/D', N and D whole numbers from 1 "
+                   "to 100"},
+        BlockError{"height_twice_over", "256, height/2/2, COLOR_BUFFER",
+                   "Framebuffer height is not a fraction of the stage height\nFBO: fb\nvalue : "
+                   "height/2/2\nValid syntax: 'height/D' or 'height*N/D', N and D whole numbers from 1 "
+                   "to 100"},
+        BlockError{"height_fraction_as_width", "height/2, 256, COLOR_BUFFER",
+                   "Frambuffer width is not an int\nFBO: fb\nvalue : height/2\n"
+                   "Valid syntax: 'width' or unsinged integer"},
         BlockError{
             "bad_colour", "256, 256, COLOUR_BUFFER",
             "Wrong parameter for framebuffer 'fb'\nvalue: 'COLOUR_BUFFER'\nexpected : 'COLOR_BUFFER'\n"},

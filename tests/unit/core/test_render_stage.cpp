@@ -5,6 +5,8 @@
 
 #include <array>
 
+#include "assets/CurrentPools.h"
+#include "assets/DataFBOPool.h"
 #include "assets/ScreenSpace.h"
 #include "core/RenderStage.h"
 #include "support/GpuTestSupport.h"
@@ -144,4 +146,58 @@ TEST_F(RenderStageGL, AtFullScaleEverythingGoesStraightIntoTheWindow) {
     EXPECT_FALSE(stage.end(settings));
     EXPECT_EQ(FBOBindStack::depth(), 0);
     EXPECT_EQ(stage.finishedFrame(), nullptr);
+}
+
+// The framebuffers that follow the stage take its size at the start of the frame after it changed
+// (a new scale, a window resize), in place; so does the stage itself.
+TEST_F(RenderStageGL, FramebuffersFollowTheSizeTheShowIsDrawnAt) {
+    DataFBOPool pool;
+    CurrentPools::fbos = &pool;
+    auto half = std::make_unique<FrameBufferObject>(1, 1, true, false);
+    half->widthShare = StageShare{1, 2};
+    half->heightShare = StageShare{1, 2};
+    FrameBufferObject* held = half.get();
+    pool.addFBO("half", std::move(half));
+    pool.addFBO("fixed", std::make_unique<FrameBufferObject>(8, 8, false, false));
+
+    struct Step {
+        const char* what;
+        int windowWidth, windowHeight;
+        float scale;
+        int halfWidth, halfHeight; // of the stage, or of the letterbox without one
+    };
+    const Step steps[] = {
+        {"full size: the letterbox, 63 x 36", 64, 64, 1.0f, 32, 18},
+        {"scale 0.5: a stage of 32 x 18", 64, 64, 0.5f, 16, 9},
+        {"a resize to 128 x 72: a stage of 64 x 36", 128, 72, 0.5f, 32, 18},
+        {"back to full size: the letterbox, 127 x 72", 128, 72, 1.0f, 64, 36},
+    };
+    RenderStage stage;
+    const FrameBufferObject* stageObject = nullptr;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        settings.width = step.windowWidth;
+        settings.height = step.windowHeight;
+        Screen::computeLetterbox(settings);
+        settings.renderScale = step.scale;
+        stage.begin(settings);
+        EXPECT_EQ(pool.getFBO("half"), held);
+        EXPECT_EQ(held->width, step.halfWidth);
+        EXPECT_EQ(held->height, step.halfHeight);
+        EXPECT_TRUE(held->complete);
+        EXPECT_EQ(pool.getFBO("fixed")->width, 8);
+        stage.end(settings);
+        if (step.scale < 1.0f) {
+            ASSERT_NE(stage.finishedFrame(), nullptr);
+            EXPECT_EQ(stage.finishedFrame()->width, 2 * step.halfWidth);
+            // The stage too keeps its object when it changes size.
+            if (stageObject) {
+                EXPECT_EQ(stage.finishedFrame(), stageObject);
+            }
+            stageObject = stage.finishedFrame();
+        }
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    stage.release();
+    CurrentPools::fbos = nullptr;
 }

@@ -153,26 +153,42 @@ protected:
 };
 
 TEST_F(OceanGLTest, InitBuildsTheGridOnceAndTakesEveryResource) {
-    ASSERT_TRUE(effect.grid);
     // Rows from 40 ahead of the eye to the eye: 0.625 deep near it, and farther out as deep as
-    // makes the row about two pixels high on screen, never thinner.
-    const std::vector<float> rows = OceanGrid::rowDistances();
-    ASSERT_EQ(rows.size(), 23u);
-    EXPECT_EQ(rows.front(), 40.0f);
-    EXPECT_EQ(rows.back(), 0.0f);
-    for (size_t r = 0; r + 1 < rows.size(); ++r) {
-        SCOPED_TRACE("row " + std::to_string(r));
-        const float far = rows[r], near = rows[r + 1];
-        EXPECT_GE(far - near, 0.625f - 1e-4f);
-        if (near < 7.5f - 1e-4f) {
-            EXPECT_NEAR(far - near, 0.625f, 1e-4f);
-        } else if (r > 0) { // the farthest row is whatever is left up to 40
-            EXPECT_NEAR(0.7f * (1.0f / near - 1.0f / far), OceanGrid::rowSlope, 1e-5f);
+    // makes the row about two pixels high in the water's framebuffer, never thinner: the taller
+    // the framebuffer, the more rows.
+    struct View {
+        int height;
+        size_t rows;
+        float nearRowsUpTo; // rows nearer than this are 0.625 deep
+    };
+    const View views[] = {{64, 12, 3.75f}, {270, 23, 7.5f}, {540, 30, 10.0f}, {1080, 39, 14.375f}};
+    for (const View& view : views) {
+        SCOPED_TRACE(std::to_string(view.height) + " pixels high");
+        const std::vector<float> rows = OceanGrid::rowDistances(view.height);
+        ASSERT_EQ(rows.size(), view.rows);
+        EXPECT_EQ(rows.front(), 40.0f);
+        EXPECT_EQ(rows.back(), 0.0f);
+        for (size_t r = 0; r + 1 < rows.size(); ++r) {
+            SCOPED_TRACE("row " + std::to_string(r));
+            const float far = rows[r], near = rows[r + 1];
+            EXPECT_GE(far - near, 0.625f - 1e-4f);
+            if (near < view.nearRowsUpTo - 1e-4f) {
+                EXPECT_NEAR(far - near, 0.625f, 1e-4f);
+            } else if (r > 0) { // the farthest row is whatever is left up to 40
+                EXPECT_NEAR(0.7f * (1.0f / near - 1.0f / far), OceanGrid::rowSlope(view.height), 1e-5f);
+            }
         }
     }
-    EXPECT_NEAR(rows[rows.size() - 14], 8.24f, 0.01f);
+    EXPECT_NEAR(OceanGrid::rowDistances(270)[23 - 14], 8.24f, 0.01f);
 
-    const PolygonMesh& mesh = *effect.grid->mesh;
+    // The effect's grid fits its water framebuffer (64 pixels high here).
+    ASSERT_TRUE(effect.grid);
+    EXPECT_EQ(effect.grid->viewHeight, 64);
+    EXPECT_EQ(effect.grid->mesh->vertexCount, 12 * 64);
+
+    OceanGrid grid;
+    grid.build(270);
+    const PolygonMesh& mesh = *grid.mesh;
     EXPECT_EQ(mesh.vertexCount, 23 * 64);
     EXPECT_EQ(mesh.polygonCount, 22 * 63);
     struct Vertex {
@@ -210,8 +226,8 @@ TEST_F(OceanGLTest, InitBuildsTheGridOnceAndTakesEveryResource) {
     }
     for (float n : mesh.normals)
         ASSERT_EQ(n, 0.0f);
-    EXPECT_NE(effect.grid->buffer->vertexBuffer, 0u);
-    EXPECT_EQ(effect.grid->buffer->polygonSides, 4);
+    EXPECT_NE(grid.buffer->vertexBuffer, 0u);
+    EXPECT_EQ(grid.buffer->polygonSides, 4);
 
     EXPECT_EQ(effect.reflectionTexture, textures.getTexture("stripes"));
     EXPECT_EQ(effect.reflectionTexture->wrap, static_cast<uint32_t>(GL_REPEAT));
@@ -221,13 +237,25 @@ TEST_F(OceanGLTest, InitBuildsTheGridOnceAndTakesEveryResource) {
     EXPECT_EQ(effect.bloomBuffer, fbos.getFBO("oceanbuffer"));
 
     // A second init keeps the grid and the particles and builds nothing.
-    const OceanGrid* grid = effect.grid.get();
+    const OceanGrid* effectGrid = effect.grid.get();
     const ParticleBuffers* particles = effect.particles.get();
+    {
+        CoutCapture log;
+        effect.init();
+        EXPECT_EQ(effect.grid.get(), effectGrid);
+        EXPECT_EQ(effect.particles.get(), particles);
+        EXPECT_EQ(log.text(), "");
+    }
+
+    // When the water framebuffer follows the stage to a new size, the next frame rebuilds the
+    // rows for it.
+    fbos.getFBO("oceanbuffer")->resize(128, 270);
     CoutCapture log;
-    effect.init();
-    EXPECT_EQ(effect.grid.get(), grid);
-    EXPECT_EQ(effect.particles.get(), particles);
-    EXPECT_EQ(log.text(), "");
+    effect.draw(16);
+    EXPECT_EQ(effect.grid.get(), effectGrid);
+    EXPECT_EQ(effect.grid->viewHeight, 270);
+    EXPECT_EQ(effect.grid->mesh->vertexCount, 23 * 64);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(OceanGLTest, ParticlesAreSeededFromTheRandomGeneratorInOrder) {

@@ -212,7 +212,7 @@ TEST_F(OutrunGLTest, InitBuildsTheRoadOnceAndASecondInitOnlyResetsTheMotion) {
     EXPECT_EQ(road->rowEdges[0], -1.0f);
     EXPECT_NEAR(road->rowEdges[1], -1.07f, 1e-6f);
     EXPECT_NEAR(road->rowEdges[240], -1.0f - 240 * 0.07f, 1e-4f);
-    road->deform();
+    road->deform(720);
     ASSERT_GE(road->strips.size(), 20u);
     const float* corner = road->strips.data(); // u v x y z
     EXPECT_EQ(corner[2], -45.0f);
@@ -267,7 +267,7 @@ TEST_F(OutrunGLTest, ColourMapBecomesOneTexelPerTileRepeatingAlongTheRoad) {
     for (int i : {0, 1, 2, 299, 300, 1500, 3599})
         EXPECT_EQ(texels[static_cast<size_t>(i)], std::lround((i % 251) / 256.0 * 255.0)) << "byte " << i;
     // The strips take whole rows of the map: a strip's edges fall on row boundaries, 12 rows a repeat.
-    road.deform();
+    road.deform(720);
     for (size_t corner = 0; corner < road.strips.size() / 5; ++corner) {
         const float rows = road.strips[corner * 5 + 1] * 12.0f;
         EXPECT_NEAR(rows, std::round(rows), 1e-3f) << "corner " << corner;
@@ -277,6 +277,8 @@ TEST_F(OutrunGLTest, ColourMapBecomesOneTexelPerTileRepeatingAlongTheRoad) {
 TEST_F(OutrunGLTest, FlatRoadKeepsItsShapeAndABendShiftsEachStripEdge) {
     initQuietly();
     RoadTilemap& road = *effect.road;
+    // The strips are laid out for the height of the view the road is drawn into: 720 lines here.
+    glViewport(0, 0, 1280, 720);
     effect.lastDrawTime = 1000;
     frame(1020);
     for (size_t corner = 0; corner < road.strips.size() / 5; ++corner) {
@@ -292,8 +294,8 @@ TEST_F(OutrunGLTest, FlatRoadKeepsItsShapeAndABendShiftsEachStripEdge) {
     // last row's far edge; z stays on the rows' edges.
     int first = 0;
     for (int strip = 0; strip < 10; ++strip)
-        first += road.stripRows(first);
-    const int last = first + road.stripRows(first) - 1;
+        first += road.stripRows(first, 720);
+    const int last = first + road.stripRows(first, 720) - 1;
     ASSERT_GT(road.strips.size(), 11u * 20u);
     const float* c = &road.strips[10 * 20];
     const float d0 = road.rowEdges[static_cast<size_t>(first)] + road.scroll;
@@ -648,7 +650,7 @@ TEST_F(OutrunGLTest, StripsShowTheTilesEveryQuadWould) {
 
     // The strips follow each other without a gap, from the first row to the last, and grow with
     // distance.
-    road.deform();
+    road.deform(720);
     const size_t corners = road.strips.size() / 5;
     ASSERT_GE(corners, 4u);
     EXPECT_LT(corners / 4, 60u);
@@ -657,7 +659,9 @@ TEST_F(OutrunGLTest, StripsShowTheTilesEveryQuadWould) {
                     static_cast<float>(road.generatedRows) / static_cast<float>(road.rowsPerRepeat));
     for (size_t q = 1; q < corners / 4; ++q)
         EXPECT_EQ(road.strips[(4 * q) * 5 + 1], road.strips[(4 * q - 1) * 5 + 1]) << "strip " << q;
-    EXPECT_LT(road.stripRows(0), road.stripRows(200));
+    EXPECT_LT(road.stripRows(0, 720), road.stripRows(200, 720));
+    // Taller views take shorter strips.
+    EXPECT_GT(road.stripRows(200, 360), road.stripRows(200, 1080));
 
     struct View {
         const char* name;
@@ -674,7 +678,7 @@ TEST_F(OutrunGLTest, StripsShowTheTilesEveryQuadWould) {
         road.turn = view.turn;
         road.hill = view.hill;
         road.scroll = 0.37f;
-        road.deform();
+        road.deform(720);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
         glFrustum(-view.halfWidth, view.halfWidth, view.bottom, view.top, 1.0, 800.0);
@@ -698,15 +702,15 @@ TEST_F(OutrunGLTest, StripsShowTheTilesEveryQuadWould) {
 }
 
 // On a bent road a strip takes the bend between its first and last row as straight. Every row
-// edge inside a strip must stay within a third of a pixel (at 720 lines: 640 pixels per unit at
-// distance 1) of where the bent quads put it, in the show's sharpest curve and steepest hill.
+// edge inside a strip must stay within a third of a pixel (a view of H lines: H / 1.125 pixels per
+// unit at distance 1) of where the bent quads put it, in the show's sharpest curve and steepest
+// hill, whatever the height of the view.
 TEST_F(OutrunGLTest, StripsFollowTheBendWithinAThirdOfAPixel) {
     initQuietly();
     RoadTilemap& road = *effect.road;
     road.turn = 4.0f;
     road.hill = -1.5f;
     road.scroll = 0.37f;
-    road.deform();
     // The bend of a row's near edge, as the tile quads take it.
     auto shift = [&](int row, int axis) {
         const float bend = road.bend(road.rowEdges[static_cast<size_t>(row)] + road.scroll);
@@ -714,30 +718,35 @@ TEST_F(OutrunGLTest, StripsFollowTheBendWithinAThirdOfAPixel) {
     };
     auto edgeZ = [&](int row) { return road.rowEdges[static_cast<size_t>(row)]; };
 
-    float worst = 0.0f;
-    int row = 0;
-    for (size_t strip = 0; strip < road.strips.size() / 20; ++strip) {
-        const float* c = &road.strips[strip * 20];
-        const int rows = road.stripRows(row);
-        const int last = std::min(row + rows, road.generatedRows);
-        ASSERT_FLOAT_EQ(c[4], edgeZ(row));
-        for (int axis = 0; axis < 2; ++axis) {
-            // Corners 0 and 1 (near edge) and 3 (far edge) of the strip, u v x y z each; the
-            // verges are symmetric, so the shift is the middle of the near edge.
-            const float nearShift = axis == 0 ? (c[2] + c[7]) / 2.0f : c[3];
-            const float farShift = axis == 0 ? (c[17] + c[12]) / 2.0f : c[18];
-            EXPECT_NEAR(nearShift, shift(row, axis), 1e-4f) << "strip " << strip;
-            const float z0 = c[4], z1 = c[19];
-            for (int k = row + 1; k < last; ++k) {
-                const float t = (edgeZ(k) - z0) / (z1 - z0);
-                const float chord = nearShift + t * (farShift - nearShift);
-                const float distance = std::max(1.0f, -(edgeZ(k) + road.scroll));
-                worst = std::max(worst, std::fabs(chord - shift(k, axis)) / distance * 640.0f);
+    for (const int lines : {360, 720, 1080, 2160}) {
+        SCOPED_TRACE(std::to_string(lines) + " lines");
+        road.deform(lines);
+        const float pixelsPerUnit = static_cast<float>(lines) / 1.125f;
+        float worst = 0.0f;
+        int row = 0;
+        for (size_t strip = 0; strip < road.strips.size() / 20; ++strip) {
+            const float* c = &road.strips[strip * 20];
+            const int rows = road.stripRows(row, lines);
+            const int last = std::min(row + rows, road.generatedRows);
+            ASSERT_FLOAT_EQ(c[4], edgeZ(row));
+            for (int axis = 0; axis < 2; ++axis) {
+                // Corners 0 and 1 (near edge) and 3 (far edge) of the strip, u v x y z each; the
+                // verges are symmetric, so the shift is the middle of the near edge.
+                const float nearShift = axis == 0 ? (c[2] + c[7]) / 2.0f : c[3];
+                const float farShift = axis == 0 ? (c[17] + c[12]) / 2.0f : c[18];
+                EXPECT_NEAR(nearShift, shift(row, axis), 1e-4f) << "strip " << strip;
+                const float z0 = c[4], z1 = c[19];
+                for (int k = row + 1; k < last; ++k) {
+                    const float t = (edgeZ(k) - z0) / (z1 - z0);
+                    const float chord = nearShift + t * (farShift - nearShift);
+                    const float distance = std::max(1.0f, -(edgeZ(k) + road.scroll));
+                    worst = std::max(worst, std::fabs(chord - shift(k, axis)) / distance * pixelsPerUnit);
+                }
             }
+            row = last;
         }
-        row = last;
+        EXPECT_EQ(row, road.generatedRows);
+        EXPECT_GT(worst, 0.0f); // the bend is there to follow
+        EXPECT_LT(worst, 0.34f);
     }
-    EXPECT_EQ(row, road.generatedRows);
-    EXPECT_GT(worst, 0.0f); // the bend is there to follow
-    EXPECT_LT(worst, 0.34f);
 }

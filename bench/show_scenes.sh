@@ -6,6 +6,7 @@
 #   bench/show_scenes.sh [RUNS] [SCENE-NAME ...]     (from the repository root)
 #   SHOWCORE=build/showcore SCRIPT=demoscript.txt STORYBOARD=docs/show-scenes.txt
 #   WHOLE=1 also times the whole show once per run.
+#   SCALE=1 (or 0.5, auto, ...) passes --scale; without it the script's screen block decides.
 set -u
 RUNS=${1:-3}
 shift || true
@@ -13,13 +14,14 @@ SHOWCORE=${SHOWCORE:-build/showcore}
 SCRIPT=${SCRIPT:-demoscript.txt}
 STORYBOARD=${STORYBOARD:-docs/show-scenes.txt}
 WHOLE=${WHOLE:-0}
+SCALE=${SCALE:-}
 ONLY=" $* "
 
 run() { # start stop -> "median p99 worst"; a failed run prints the end of its output on stderr
     local out status
     out=$(mktemp)
     env LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1920x1080x24" \
-        "$SHOWCORE" "$SCRIPT" --window=1280x720 --start="$1" --stop="$2" >"$out" 2>&1
+        "$SHOWCORE" "$SCRIPT" --window=1280x720 --start="$1" --stop="$2" ${SCALE:+--scale=$SCALE} >"$out" 2>&1
     status=$?
     sed -n 's/^Frame times : .*median \([0-9.]*\) ms, 99th percentile \([0-9.]*\) ms, worst \([0-9.]*\) ms.*/\1 \2 \3/p' "$out" |
         tail -1
@@ -50,7 +52,7 @@ measure() { # name start stop
         "$(awk -v m="$m" 'BEGIN { print 1000 / m }')" "$(cut -d' ' -f1 /proc/loadavg)"
 }
 
-echo "# $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load before: $(cut -d' ' -f1-3 /proc/loadavg), $RUNS runs each"
+echo "# $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load before: $(cut -d' ' -f1-3 /proc/loadavg), $RUNS runs each${SCALE:+, --scale=$SCALE}"
 echo "| scene | span | median ms | 99th % ms | worst ms | fps (median) | load after |"
 echo "|---|---|---|---|---|---|---|"
 while read -r kind start stop still rest; do

@@ -2,6 +2,7 @@
 
 #include "base/TextUtils.h"
 #include "base/Timestamp.h"
+#include "core/Screen.h"
 
 namespace {
 
@@ -95,6 +96,15 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& result, st
                 return false;
             }
             result.timeline = value;
+        } else if (name == "--scale") {
+            float scale = 1.0f;
+            bool automatic = false;
+            if (!hasValue || value.size() > 16 || !Screen::readScaleSetting(value, scale, automatic)) {
+                error = "cannot read the scale '" + value +
+                        "' of --scale (expected auto or a number above 0 and at most 1, e.g. 0.5)";
+                return false;
+            }
+            result.scale = automatic ? "auto" : value;
         } else if (name == "--rehearse" && !hasValue) {
             result.rehearse = true;
         } else if (name == "--help" && !hasValue) {
@@ -136,6 +146,11 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& result, st
                 intToString(result.height + result.height % 2) + ")";
         return false;
     }
+    if (result.scale == "auto" && !result.capture.empty()) {
+        error = "--scale=auto adapts live play to the machine; a capture draws every frame at one scale "
+                "(give a number, or no --scale for full size)";
+        return false;
+    }
     if (result.rehearse && !result.fullscreen)
         result.window = true;
     // Rendering offline needs no launcher: a capture plays in a window unless told otherwise.
@@ -163,6 +178,9 @@ std::string usageText() {
            "  --capture=FILE.mp4   render offline into a video file (also .mkv, .webm) through ffmpeg\n"
            "  --fps=N              frames per second of a capture (default 60, 1 to 9999)\n"
            "                       (a capture reports its progress on standard error)\n"
+           "  --scale=F|auto       draw the show at F (above 0, at most 1) of the window's size and scale\n"
+           "                       it up, or adapt the scale live to hold the frame rate (auto);\n"
+           "                       replaces the screen block's scale. Captures draw at 1 without it\n"
            "  --rehearse           play in a window with rehearsal keys: Space pause/resume,\n"
            "                       Left/Right 5 s back/forward (Shift: one bar), Page Up/Down previous/\n"
            "                       next checkpoint, Home the start, R reload (also when the script, a\n"

@@ -15,6 +15,7 @@ struct CommandLine {
     int fps = 60;
     bool rehearse = false; // --rehearse: keys pause, seek, jump and reload while playing
     std::string timeline;  // --timeline=FILE.svg: the checked timeline as a picture, no window
+    std::string scale;     // --scale=F|auto, empty when not given
     bool help = false;
     bool version = false;
 

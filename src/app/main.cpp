@@ -24,6 +24,7 @@
 #include "audio/Sound.h"
 #include "core/Music.h"
 #include "core/RenderStage.h"
+#include "core/Screen.h"
 #include "core/ScreenSettings.h"
 #include "core/VRLShowcore.h"
 #include "script/ParameterGroup.h"
@@ -185,6 +186,15 @@ int runDemo(const CommandLine& options, const char* programName) {
     }
 
     const bool capturing = !options.capture.empty();
+    // --scale decides over the screen block; without it a capture draws at full size: every frame
+    // as sharp as the video's size allows, none scaled up.
+    if (!options.scale.empty() || capturing) {
+        settings.scaleFixed = true;
+        settings.renderScale = 1.0f;
+        settings.autoScale = false;
+        if (!options.scale.empty())
+            Screen::readScaleSetting(options.scale, settings.renderScale, settings.autoScale);
+    }
     FrameCapture capture(options.capture, options.captureToVideo(), options.fps);
     if (capturing) {
         // A target that cannot be written is reported before seconds of loading, not after.

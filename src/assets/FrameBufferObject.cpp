@@ -46,7 +46,8 @@ void FBOBindStack::reset() {
 int StageShare::of(int stageSide) const {
     if (!follows() || stageSide <= 0)
         return 0;
-    const int64_t scaled = (static_cast<int64_t>(stageSide) * numerator * 2 + denominator) / (2 * denominator);
+    const int64_t scaled =
+        (static_cast<int64_t>(stageSide) * numerator * 2 + denominator) / (2 * denominator);
     return static_cast<int>(std::max<int64_t>(1, scaled));
 }
 
@@ -109,17 +110,11 @@ void FrameBufferObject::resize(int newWidth, int newHeight) {
     }
     glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &previousFramebuffer);
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer);
-    if (checkStatus()) {
-        // New storage holds anything; an effect that reads this target before drawing into it
-        // (a blend of last frame's picture) finds black.
-        glPushAttrib(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_SCISSOR_BIT);
-        glDisable(GL_SCISSOR_TEST);
-        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-        glClearDepth(1.0);
-        glClear(hasDepth ? (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT) : GL_COLOR_BUFFER_BIT);
-        glPopAttrib();
-    }
+    checkStatus();
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, static_cast<GLuint>(previousFramebuffer));
+    // New storage holds anything. Clearing it here would cost every framebuffer of the script at
+    // once (about 60 MB at full size); the first bind clears the ones that are used.
+    clearOnBind = true;
     // The colour-only twin holds the same texture; it is checked again on its next use.
     if (colourOnlyFramebuffer != 0)
         glDeleteFramebuffersEXT(1, &colourOnlyFramebuffer);
@@ -182,6 +177,15 @@ void FrameBufferObject::bind() {
         RepeatedLog::write("FBO: Overflow? " + std::to_string(stack.size()) + " in stack");
     glViewport(0, 0, width, height);
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer);
+    if (clearOnBind) {
+        clearOnBind = false;
+        glPushAttrib(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_SCISSOR_BIT);
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClearDepth(1.0);
+        glClear(hasDepth ? (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT) : GL_COLOR_BUFFER_BIT);
+        glPopAttrib();
+    }
 }
 
 void FrameBufferObject::unbind() {

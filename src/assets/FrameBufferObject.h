@@ -32,8 +32,9 @@ public:
     void bind();
     // Pops this target and returns to the one below, or to the screen.
     void unbind();
-    // A new size in place: the same GL names, so whoever holds this object keeps a valid one; the
-    // colour (and depth) are cleared to black (and far). Nothing when the size is the same.
+    // A new size in place: the same GL names, so whoever holds this object keeps a valid one. The
+    // next bind clears the colour (and depth) to black (and far) before anything is drawn; until
+    // then the new storage holds anything. Nothing when the size is the same.
     void resize(int newWidth, int newHeight);
     // Resizes the sides that follow the stage to their share of a stage of this size; true when
     // the size changed.
@@ -64,6 +65,7 @@ public:
     bool standsInForScreen = false;
 
 private:
+    bool clearOnBind = false;
     uint32_t colourOnlyFramebuffer = 0;
     bool colourOnlyTried = false;
     bool colourOnlyComplete = false;

@@ -2,8 +2,10 @@
 
 #include <SDL/SDL.h>
 
+#include "base/TextUtils.h"
 #include "base/Timestamp.h"
 #include "core/RehearsalKeys.h"
+#include "core/Screen.h"
 
 namespace {
 constexpr uint32_t kTitleEveryMs = 250;
@@ -17,15 +19,17 @@ std::string describeTime(uint32_t time) {
     return stampText(time) + ", nearest checkpoint " + stampText(nearestCheckpoint(time, showCheckpoints()));
 }
 
-std::string RehearsalTitle::text(uint32_t time, bool paused) {
-    return "Showcore rehearsal " + describeTime(time) + (paused ? " (paused)" : "");
+std::string RehearsalTitle::text(uint32_t time, bool paused, float scale) {
+    return "Showcore rehearsal " + describeTime(time) + (paused ? " (paused)" : "") + ", scale " +
+           floatToString(scale);
 }
 
 void RehearsalTitle::update(uint32_t ticks, uint32_t time, bool paused, bool force) {
     if (!force && !shown.empty() && ticks - lastTicks < kTitleEveryMs)
         return;
     lastTicks = ticks;
-    std::string title = text(time, paused);
+    const ScreenSettings* screen = Screen::settings();
+    std::string title = text(time, paused, screen ? screen->renderScale : 1.0f);
     if (title != shown) {
         shown = std::move(title);
         SDL_WM_SetCaption(shown.c_str(), nullptr);

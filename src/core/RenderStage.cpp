@@ -21,7 +21,8 @@ int RenderStage::stageSize(int letterboxSize, float scale) {
 }
 
 bool RenderStage::plannedSize(const ScreenSettings& s, int& width, int& height) {
-    if (s.renderScale >= 1.0f || s.viewportWidth <= 0 || s.viewportHeight <= 0)
+    // An adapting scale keeps the stage at 1 too: the window was opened for one, without depth.
+    if ((s.renderScale >= 1.0f && !s.autoScale) || s.viewportWidth <= 0 || s.viewportHeight <= 0)
         return false;
     width = stageSize(s.viewportWidth, s.renderScale);
     height = stageSize(s.viewportHeight, s.renderScale);

@@ -17,7 +17,8 @@ public:
     RenderStage& operator=(const RenderStage&) = delete;
 
     // Binds the stage as the bottom of the framebuffer stack, so that everything drawn "on screen"
-    // lands in it; resizes it when the letterbox or the scale changed. Nothing when the scale is 1.
+    // lands in it; resizes it when the letterbox or the scale changed. Nothing when the scale is 1
+    // and does not adapt.
     // First the framebuffers that follow the size the show is drawn at take its new size (in
     // place: effects keep their objects).
     void begin(ScreenSettings& settings);

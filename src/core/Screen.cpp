@@ -47,9 +47,20 @@ bool setupScreen(ScreenSettings& s, std::string& message,
             s.near = toFloat(screen->get("near"));
         if (screen->contains("far"))
             s.far = toFloat(screen->get("far"));
-        if (screen->contains("scale") && !readRenderScale(screen->get("scale"), s.renderScale))
+        if (screen->contains("scale") && !s.scaleFixed &&
+            !readScaleSetting(screen->get("scale"), s.renderScale, s.autoScale))
             std::cout << "Warning : screen scale '" << clipEcho(screen->get("scale"))
-                      << "' is not a number above 0 and at most 1; drawing at full size" << std::endl;
+                      << "' is not auto or a number above 0 and at most 1; drawing at full size" << std::endl;
+        if (screen->contains("target_fps")) {
+            const std::string rate = trim(screen->get("target_fps"));
+            const float value = isFloat(rate) || isInteger(rate) ? toFloat(rate) : 0.0f;
+            if (value > 0.0f && value <= 1000.0f)
+                s.targetFrameRate = value;
+            else
+                std::cout << "Warning : screen target_fps '" << clipEcho(screen->get("target_fps"))
+                          << "' is not a number above 0 and at most 1000; holding " << s.targetFrameRate
+                          << " frames per second" << std::endl;
+        }
         if (s.width == 0 || s.height == 0) {
             std::cout << "No screen mode set. Attempting to read from demoscript" << std::endl;
             if (screen->contains("width") && screen->contains("height")) {
@@ -102,7 +113,7 @@ bool openScreen(ScreenSettings& s) {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     // With a stage the window only takes the scaled picture, which needs no depth; a depth buffer
     // on it would keep the software renderer off its fast path for that copy (3x the cost).
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, s.renderScale < 1.0f ? 0 : 16);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, s.renderScale < 1.0f || s.autoScale ? 0 : 16);
     // A window of 0 x 0 or a negative size is not a mode SDL can give; let it fail with its own text.
     Uint32 flags = SDL_OPENGL | (s.fullscreen ? SDL_FULLSCREEN : 0);
     surface = SDL_SetVideoMode(s.width, s.height, 32, flags);
@@ -156,11 +167,21 @@ int viewportHeight() {
     return viewport[3];
 }
 
+bool readScaleSetting(const std::string& text, float& scale, bool& autoScale) {
+    autoScale = trim(text) == "auto";
+    if (autoScale) {
+        scale = 1.0f;
+        return true;
+    }
+    return readRenderScale(text, scale);
+}
+
 float pixelScale() {
     if (!currentSettings || currentSettings->viewportHeight <= 0)
         return 1.0f;
     const int height = viewportHeight();
-    return height > 0 ? static_cast<float>(height) / static_cast<float>(currentSettings->viewportHeight) : 1.0f;
+    return height > 0 ? static_cast<float>(height) / static_cast<float>(currentSettings->viewportHeight)
+                      : 1.0f;
 }
 
 std::unique_ptr<std::set<std::string>> createExtensionTable() {

@@ -25,6 +25,8 @@ void computeLetterbox(ScreenSettings& settings);
 void applyViewport();
 // The screen block's `scale`: a number above 0 and at most 1; anything else gives 1 and false.
 bool readRenderScale(const std::string& text, float& scale);
+// `scale` or --scale: "auto" (scale 1 to start with) or a number as readRenderScale takes it.
+bool readScaleSetting(const std::string& text, float& scale, bool& autoScale);
 // The height in pixels of the bound viewport (of whatever is drawn into now).
 int viewportHeight();
 // Sizes given in window pixels (line widths, point sizes) times this come out the same on screen

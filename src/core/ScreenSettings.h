@@ -17,6 +17,13 @@ struct ScreenSettings {
     float far = 800.0f;
     // Fraction of the letterbox's size the show is drawn at (1: drawn straight into the window).
     float renderScale = 1.0f;
+    // `scale = auto`: live play moves renderScale between 1 and 0.5 to hold targetFrameRate; the
+    // show is then always drawn into a stage, also at 1.
+    bool autoScale = false;
+    float targetFrameRate = 60.0f;
+    // The command line decided the scale (--scale, or a capture at full size): the screen block's
+    // `scale` is not read.
+    bool scaleFixed = false;
     // Size of the stage the frame is drawn into while one is bound (0: the window itself).
     int32_t stageWidth = 0;
     int32_t stageHeight = 0;

@@ -161,6 +161,11 @@ void VRLShowcore::run() {
     else
         stopTime = Timestamp(1800000u);
 
+    if (ScreenSettings* screen = Screen::settings(); screen && screen->autoScale) {
+        scaleController = std::make_unique<ScaleController>(screen->targetFrameRate);
+        screen->renderScale = scaleController->scale();
+    }
+
     while (!quitRequested)
         runFrame();
     if (stopSignal != 0)
@@ -169,7 +174,8 @@ void VRLShowcore::run() {
 
     std::cout << "Duration : " << Timestamp(demoTime()).format() << std::endl;
     std::cout << "FPS = " << framesPerSecond() << std::endl;
-    std::cout << frameStats.summary() << std::endl;
+    std::cout << frameStats.summary() << (scaleController ? ", " + scaleController->usageText() : "")
+              << std::endl;
 }
 
 void VRLShowcore::runFrame() {
@@ -214,6 +220,7 @@ void VRLShowcore::runFrame() {
     if (screen)
         stage.end(*screen, intoWindow);
     glFinish();
+    const std::chrono::duration<double, std::milli> drawn = std::chrono::steady_clock::now() - frameStart;
     if (rehearsal)
         rehearsal->endFrame();
     if (frameHook)
@@ -224,6 +231,19 @@ void VRLShowcore::runFrame() {
     ++frameCount;
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - frameStart;
     frameStats.add(took.count(), demoTime());
+    // A held picture says nothing about what the show costs.
+    if (scaleController && (!rehearsal || rehearsal->drawsEffects()))
+        adaptScale(took.count(), drawn.count());
+}
+
+void VRLShowcore::adaptScale(double frameMs, double drawMs) {
+    ScreenSettings* screen = Screen::settings();
+    const std::optional<ScaleController::Change> change = scaleController->frame(frameMs, drawMs);
+    if (!change || !screen)
+        return;
+    screen->renderScale = change->to;
+    std::cout << "Scale " << change->from << " -> " << change->to << " at " << Timestamp(demoTime()).text()
+              << ": " << change->reason << std::endl;
 }
 
 void VRLShowcore::pollEvents() {

@@ -12,6 +12,7 @@
 #include "core/FrameStats.h"
 #include "core/RenderStage.h"
 #include "core/ResourceLoader.h"
+#include "core/ScaleController.h"
 
 class ParameterGroupSet;
 class DataPoolRegistry;
@@ -117,11 +118,15 @@ private:
     void showError(const std::string& text);
     void pollEvents();
     void runFrame();
+    // `scale = auto`: hands the frame's times to the controller and applies its change from the
+    // next frame on.
+    void adaptScale(double frameMs, double drawMs);
 
     std::unique_ptr<ResourceLoader> loader;
     std::unique_ptr<Rehearsal> rehearsal;
     RenderStage stage;
     FrameStats frameStats;
+    std::unique_ptr<ScaleController> scaleController; // live play with `scale = auto` only
     std::string scriptName;
     std::string scriptDirectory;
     std::string message;

@@ -104,9 +104,10 @@ TEST(Capture, VideoFileThroughFfmpeg) {
     EXPECT_NE(run.out.find("Captured 12 frames to show.mp4"), std::string::npos) << run.out;
 }
 
-// A show drawn into a smaller stage goes to the encoder at the stage's size, and the encoder scales
-// it up into the window's letterbox with black bands around it, as the window shows it. At 20
-// frames a second the window previews every fifth frame: the video still has them all.
+// A show drawn into a smaller stage (--scale=0.5; a capture does not take the script's scale) goes
+// to the encoder at the stage's size, and the encoder scales it up into the window's letterbox
+// with black bands around it, as the window shows it. At 20 frames a second the window previews
+// every fifth frame: the video still has them all.
 TEST(Capture, VideoOfAScaledShowFillsTheLetterboxOfTheWindow) {
     std::string scaled = kFadeScript;
     scaled.insert(scaled.find("system {"), "screen {\n    scale = 0.5;\n}\n");
@@ -119,8 +120,8 @@ TEST(Capture, VideoOfAScaledShowFillsTheLetterboxOfTheWindow) {
     for (const Case& c : cases) {
         DemoFolder folder;
         folder.writeScript("fade.txt", scaled);
-        RunResult run =
-            folder.run({"fade.txt", std::string("--window=") + c.window, "--capture=show.mp4", "--fps=20"});
+        RunResult run = folder.run({"fade.txt", std::string("--window=") + c.window, "--capture=show.mp4",
+                                    "--fps=20", "--scale=0.5"});
         ASSERT_EQ(run.exitCode, 0) << c.window << run.out;
         // Frames 20 and 21 (1.0 and 1.05 s, the fade at full red): at most one of them previewed.
         const std::string decode = "ffmpeg -loglevel error -y -i '" + (folder.root() / "show.mp4").string() +

@@ -67,6 +67,23 @@ TEST(CommandLine, TimelineTakesAnSvgFileAndOpensNoWindow) {
     EXPECT_FALSE(line.window || line.fullscreen || line.check);
 }
 
+// --scale takes a number above 0 and at most 1, or auto; a capture takes only a number.
+TEST(CommandLine, ScaleIsANumberOrAuto) {
+    const std::pair<std::vector<const char*>, const char*> cases[] = {
+        {{"--scale=0.5"}, "0.5"},
+        {{"--scale=1"}, "1"},
+        {{"--scale=auto", "--rehearse"}, "auto"},
+        {{"--scale=0.75", "--capture=frames"}, "0.75"},
+        {{"--window"}, ""},
+    };
+    for (const auto& [args, scale] : cases) {
+        CommandLine line;
+        std::string error;
+        EXPECT_TRUE(parse(args, line, error)) << args[0] << ": " << error;
+        EXPECT_EQ(line.scale, scale) << args[0];
+    }
+}
+
 struct Rejected {
     std::vector<const char*> args;
     const char* reason;
@@ -95,6 +112,11 @@ TEST(CommandLine, RejectsWhatItCannotRead) {
         {{"--timeline"}, "--timeline needs a file name ending in .svg"},
         {{"--timeline=a.svg", "--capture=x"}, "--timeline and --capture exclude each other"},
         {{"--timeline=a.svg", "--rehearse"}, "--timeline and --rehearse exclude each other"},
+        {{"--scale"}, "cannot read the scale '' of --scale"},
+        {{"--scale=0"}, "cannot read the scale '0' of --scale"},
+        {{"--scale=1.5"}, "cannot read the scale '1.5' of --scale"},
+        {{"--scale=half"}, "cannot read the scale 'half' of --scale"},
+        {{"--scale=auto", "--capture=show.mp4"}, "--scale=auto adapts live play"},
     };
     for (const Rejected& c : cases) {
         CommandLine line;

@@ -292,6 +292,11 @@ TEST_F(FramebufferPhaseGL, FractionsOfTheStageFollowItWhenItChangesSize) {
         EXPECT_EQ(fbo->height, entries[i].height) << entries[i].value;
         held.push_back(fbo);
     }
+    // Something drawn at the old size, to be gone after the new one.
+    held[2]->bind();
+    glClearColor(1, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    held[2]->unbind();
     // A new size in place: the same objects and GL names, complete, the texture's size with them.
     const GLuint texture = held[2]->colorTexture->id, framebuffer = held[2]->framebuffer,
                  depth = held[2]->depthBuffer;
@@ -310,10 +315,14 @@ TEST_F(FramebufferPhaseGL, FractionsOfTheStageFollowItWhenItChangesSize) {
     EXPECT_EQ(boundFramebuffer(), windowFramebuffer);
     EXPECT_EQ(pool.followStage(32, 18), 0);
 
-    // Drawn into at its new size, read back at that size.
+    // Bound at its new size it starts black; drawn into, read back at that size.
     FrameBufferObject& target = *held[2];
     target.bind();
     EXPECT_EQ(viewport(), (std::array<GLint, 4>{0, 0, 24, 14}));
+    uint8_t cleared[4] = {9, 9, 9, 9};
+    glReadPixels(5, 5, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, cleared);
+    EXPECT_EQ(cleared[0], 0);
+    EXPECT_EQ(cleared[3], 0);
     glClearColor(0, 1, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     uint8_t corner[4] = {};

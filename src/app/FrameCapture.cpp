@@ -141,9 +141,9 @@ bool FrameCapture::open(int w, int h, const std::string& soundTrack, std::string
         // A file to share: the whole show at full size in about 100 MB. The renderer takes most of
         // the two cores, so the encoder is the cheapest that gets there: `superfast` with x264's
         // macroblock tree over ten frames of look-ahead, which takes a quarter off the file for
-        // no measurable time (`veryfast` is smaller again at the same quality, for twice the
-        // encoder's time). One core stays with the renderer: on two cores one encoder thread
-        // measured as fast as the default three, with less switching.
+        // no measurable time (`veryfast` is a sixth smaller again at the same quality, for two
+        // thirds more of the encoder's time). One core stays with the renderer: on two cores one
+        // encoder thread measured as fast as the default three, with less switching.
         const unsigned cores = std::thread::hardware_concurrency();
         const std::string threads = intToString(cores > 2 ? static_cast<int>(cores) - 1 : 1);
         args.insert(args.end(),

@@ -50,18 +50,18 @@ Setup& setup() {
     return instance;
 }
 
-// Something other than one colour in whatever is bound.
+// Something other than one colour in whatever is bound: stripes of changing colour.
 void drawPicture() {
     glClearColor(0.2f, 0.1f, 0.4f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glBegin(GL_TRIANGLES);
-    glColor3f(1, 0, 1);
-    glVertex2f(-1, -1);
-    glColor3f(0, 1, 1);
-    glVertex2f(1, -1);
-    glColor3f(1, 1, 0);
-    glVertex2f(0, 1);
-    glEnd();
+    glEnable(GL_SCISSOR_TEST);
+    for (int x = 0; x < width; x += 64) {
+        const float share = static_cast<float>(x) / width;
+        glScissor(x, 0, 32, height - x / 4);
+        glClearColor(share, 0.5f, 1.0f - share, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);
     glFinish();
 }
 

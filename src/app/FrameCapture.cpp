@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "app/Yuv420.h"
 #include "assets/FrameBufferObject.h"
 #include "assets/PngWriter.h"
 #include "base/TextUtils.h"
@@ -97,9 +98,13 @@ bool FrameCapture::open(int w, int h, const std::string& soundTrack, std::string
     const int sourceHeight = stageWidth > 0 ? stageHeight : h;
     width = w;
     height = h;
-    pixels.resize(static_cast<size_t>(sourceWidth) * sourceHeight * 3);
-    flipped.resize(pixels.size());
+    // Video frames are read back in the order the source stores its pixels, which costs least:
+    // framebuffers keep BGRA, the window's back buffer reads fastest as RGBA (bench_capture).
+    // Pictures for PNG files are read as RGB.
+    const size_t pixelCount = static_cast<size_t>(sourceWidth) * sourceHeight;
+    pixels.resize(pixelCount * (toVideo ? 4 : 3));
     outgoing.resize(pixels.size());
+    converted.resize(toVideo ? yuv420Size(sourceWidth, sourceHeight) : pixels.size());
     if (!toVideo) {
         if (!checkTarget(error))
             return false;
@@ -110,7 +115,7 @@ bool FrameCapture::open(int w, int h, const std::string& soundTrack, std::string
     std::vector<std::string> args = {"ffmpeg",     "-y",
                                      "-loglevel",  "error",
                                      "-f",         "rawvideo",
-                                     "-pix_fmt",   "rgb24",
+                                     "-pix_fmt",   "yuv420p",
                                      "-s",         intToString(sourceWidth) + "x" + intToString(sourceHeight),
                                      "-framerate", intToString(fps),
                                      "-i",         "-"};
@@ -138,20 +143,25 @@ bool FrameCapture::open(int w, int h, const std::string& soundTrack, std::string
     }
     if (!filters.empty())
         args.insert(args.end(), {"-vf", filters});
+    // The matrix and range toYuv420 uses, written into the stream so that players undo the same.
+    args.insert(args.end(), {"-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709",
+                             "-color_range", "tv"});
     if (endsWith(target, ".webm")) {
         args.insert(args.end(), {"-c:v", "libvpx-vp9", "-b:v", "0", "-crf", "32", "-row-mt", "1"});
         if (!soundTrack.empty())
             args.insert(args.end(), {"-c:a", "libopus", "-b:a", "160k"});
     } else {
-        // The fastest preset, for the encoder shares the cores with the renderer: at this quality
-        // level it measured as close to the source as the slower ones, for a larger file. Three
-        // B-frames take a quarter off the file for a few percent of the encoder's time.
-        // One core stays with the renderer: on two cores one encoder thread measured as fast as
-        // the default three, with less switching.
+        // A file to share: the whole show at full size in about 100 MB. The renderer takes most of
+        // the two cores, so the encoder is the cheapest that gets there: `superfast` with x264's
+        // macroblock tree over ten frames of look-ahead, which takes a quarter off the file for
+        // no measurable time (`veryfast` is a sixth smaller again at the same quality, for two
+        // thirds more of the encoder's time). One core stays with the renderer: on two cores one
+        // encoder thread measured as fast as the default three, with less switching.
         const unsigned cores = std::thread::hardware_concurrency();
         const std::string threads = intToString(cores > 2 ? static_cast<int>(cores) - 1 : 1);
-        args.insert(args.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-bf", "3", "-crf", "18",
-                                 "-threads", threads, "-pix_fmt", "yuv420p"});
+        args.insert(args.end(),
+                    {"-c:v", "libx264", "-preset", "superfast", "-x264-params", "mbtree=1:rc-lookahead=10",
+                     "-crf", "23", "-threads", threads, "-pix_fmt", "yuv420p"});
         if (!soundTrack.empty())
             args.insert(args.end(), {"-c:a", "aac", "-b:a", "192k"});
     }
@@ -205,6 +215,7 @@ bool FrameCapture::writeFrame(const FrameBufferObject* stage, std::string& error
         return false;
     int w = width, h = height;
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    const GLenum format = !toVideo ? GL_RGB : stageWidth > 0 ? GL_BGRA : GL_RGBA;
     if (stageWidth > 0) {
         // The encoder was told this size: a stage that went away or changed size ends the capture.
         if (!stage || stage->width != stageWidth || stage->height != stageHeight) {
@@ -218,18 +229,19 @@ bool FrameCapture::writeFrame(const FrameBufferObject* stage, std::string& error
         glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &previous);
         glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, stage->framebuffer);
         glReadBuffer(GL_COLOR_ATTACHMENT0_EXT);
-        glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+        glReadPixels(0, 0, w, h, format, GL_UNSIGNED_BYTE, pixels.data());
         glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, static_cast<GLuint>(previous));
     } else {
         glReadBuffer(GL_BACK);
-        glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+        glReadPixels(0, 0, w, h, format, GL_UNSIGNED_BYTE, pixels.data());
     }
-    const size_t stride = static_cast<size_t>(w) * 3;
-    for (int y = 0; y < h; ++y)
-        std::memcpy(flipped.data() + y * stride, pixels.data() + (h - 1 - y) * stride, stride);
+    // The rows come bottom up; the writer turns them over while the next frame renders.
     {
         std::lock_guard<std::mutex> guard(lock);
-        std::swap(flipped, outgoing);
+        std::swap(pixels, outgoing);
+        outgoingFormat = format;
+        outgoingWidth = w;
+        outgoingHeight = h;
         outgoingIndex = frameIndex;
         busy = true;
     }
@@ -238,15 +250,21 @@ bool FrameCapture::writeFrame(const FrameBufferObject* stage, std::string& error
     return true;
 }
 
-bool FrameCapture::store(const std::vector<uint8_t>& frame, int index, std::string& error) const {
+bool FrameCapture::store(int index, std::string& error) {
+    const int w = outgoingWidth, h = outgoingHeight;
     if (toVideo) {
-        if (pipeFd >= 0 && writeAll(pipeFd, frame.data(), frame.size()))
+        toYuv420(outgoing.data(), w, h, outgoingFormat == GL_BGRA ? PixelOrder::Bgra : PixelOrder::Rgba,
+                 converted.data());
+        if (pipeFd >= 0 && writeAll(pipeFd, converted.data(), converted.size()))
             return true;
         error = "ffmpeg stopped taking frames for '" + target + "'";
         return false;
     }
+    const size_t stride = static_cast<size_t>(w) * 3;
+    for (int y = 0; y < h; ++y)
+        std::memcpy(converted.data() + y * stride, outgoing.data() + (h - 1 - y) * stride, stride);
     const std::string path = target + "/frame-" + padLeft(intToString(index), 6) + ".png";
-    return writePng(path, width, height, 3, frame, error);
+    return writePng(path, w, h, 3, converted, error);
 }
 
 void FrameCapture::writerLoop() {
@@ -258,7 +276,7 @@ void FrameCapture::writerLoop() {
         const int index = outgoingIndex;
         guard.unlock();
         std::string error;
-        const bool written = store(outgoing, index, error);
+        const bool written = store(index, error);
         guard.lock();
         if (!written && !failed) {
             failed = true;

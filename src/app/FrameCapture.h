@@ -57,20 +57,24 @@ private:
     int stageHeight = 0;
     int box[4] = {}; // the letterbox the stage fills: x, y, width, height
     int frameIndex = 0;
-    std::vector<uint8_t> pixels;
-    std::vector<uint8_t> flipped;
+    std::vector<uint8_t> pixels; // read back from GL, rows bottom up
     int pipeFd = -1;
     pid_t encoder = -1;
 
-    // The writer: it owns `outgoing` while `busy`.
+    // The writer: it owns `outgoing` and `converted` while `busy`.
     void writerLoop();
-    bool store(const std::vector<uint8_t>& frame, int index, std::string& error) const;
+    // Turns the frame over (and into YUV for the encoder) and writes it.
+    bool store(int index, std::string& error);
     // Waits until the frame handed over is out; false with its error when it failed.
     bool waitForWriter(std::string& error);
     std::thread writer;
     std::mutex lock;
     std::condition_variable changed;
     std::vector<uint8_t> outgoing;
+    unsigned outgoingFormat = 0; // the GL format it was read in
+    int outgoingWidth = 0;
+    int outgoingHeight = 0;
+    std::vector<uint8_t> converted; // what goes into the file or the pipe
     int outgoingIndex = 0;
     bool busy = false;
     bool stopping = false;

@@ -230,14 +230,16 @@ int runDemo(const CommandLine& options, const char* programName) {
             }
         }
         int stageWidth = 0, stageHeight = 0;
+        const bool staged = RenderStage::plannedSize(settings, stageWidth, stageHeight);
         // A show drawn into a stage goes to the encoder at the stage's size; it scales it up.
-        // The window then only previews the capture, four of its frames a second of demo time: each
-        // preview costs a scale-up and a copy to the X server, about a third of a frame here.
-        if (video && RenderStage::plannedSize(settings, stageWidth, stageHeight)) {
+        if (video && staged)
             capture.readFromStage(stageWidth, stageHeight, settings.viewportX, settings.viewportY,
                                   settings.viewportWidth, settings.viewportHeight);
+        // Unless the frames are read from the window after a stage's scale-up (PNG files of a
+        // scaled show), the window only previews the capture, four of its frames a second of demo
+        // time: each preview costs a copy to the X server (and a scale-up), a good part of a frame.
+        if (video || !staged)
             VRLShowcore::windowShowsEvery = std::max(1, options.fps / 4);
-        }
         if (opened && video)
             opened = capture.open(settings.width, settings.height, soundTrack, error);
         if (!opened) {

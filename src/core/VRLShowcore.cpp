@@ -225,8 +225,8 @@ void VRLShowcore::runFrame() {
         rehearsal->endFrame();
     if (frameHook)
         frameHook(demoTime());
-    // A frame drawn straight into the window is always shown.
-    if (intoWindow || !stage.finishedFrame())
+    // A frame the window does not preview is not shown either: a capture has read it above.
+    if (intoWindow)
         SDL_GL_SwapBuffers();
     ++frameCount;
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - frameStart;

@@ -89,9 +89,9 @@ public:
     static bool cameraActive;
     static TickSource tickSource;
     static FrameHook frameHook;
-    // The window shows one frame in this many when the show is drawn into a stage; the others
-    // stay in the stage (for a capture that reads the frames from there, the window is a
-    // preview, and scaling up and showing every frame would cost as much as a small effect).
+    // The window shows one frame in this many; the others stay in the stage or in the window's
+    // back buffer (for a capture that reads the frames from there, the window is a preview, and
+    // scaling up and showing every frame would cost as much as a small effect).
     static int windowShowsEvery;
     // The number of a SIGINT or SIGTERM that asked the show to end, 0 while none did. The signal
     // handler only stores it; the main loop and the start-up read it.

@@ -107,7 +107,8 @@ bool readShareTerm(const std::string& text, int& term) {
 
 // One side of a framebuffer entry: an integer, the stage's side as the word, or a share of it
 // written word/D or word*N/D (spaces allowed around the signs).
-Side parseSide(const std::string& piece, const std::string& word, int stageSide, int& side, StageShare& share) {
+Side parseSide(const std::string& piece, const std::string& word, int stageSide, int& side,
+               StageShare& share) {
     share = StageShare{};
     if (piece == word) {
         share = StageShare{1, 1};
@@ -141,13 +142,14 @@ Side parseSide(const std::string& piece, const std::string& word, int stageSide,
 }
 
 // The failure text of a side that is neither an integer nor a share of the stage.
-std::string badSideText(Side result, const std::string& word, const std::string& name, const std::string& piece) {
+std::string badSideText(Side result, const std::string& word, const std::string& name,
+                        const std::string& piece) {
     if (result == Side::NotAnInt)
         return "Frambuffer " + word + " is not an int\nFBO: " + name + "\nvalue : " + piece +
                "\nValid syntax: '" + word + "' or unsinged integer";
     return "Framebuffer " + word + " is not a fraction of the stage " + word + "\nFBO: " + name +
-           "\nvalue : " + piece + "\nValid syntax: '" + word + "/D' or '" + word + "*N/D', N and D whole numbers from 1 to " +
-           std::to_string(maxShareTerm);
+           "\nvalue : " + piece + "\nValid syntax: '" + word + "/D' or '" + word +
+           "*N/D', N and D whole numbers from 1 to " + std::to_string(maxShareTerm);
 }
 
 std::string wrongOption(const std::string& name, const std::string& piece, const std::string& expected) {

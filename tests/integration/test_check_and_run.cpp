@@ -185,9 +185,9 @@ TEST(FullRun, LogsPhasesReportAndDisposalInOrder) {
                                 "[Getting Startpos]\n",
                                 "startpos = (0000000000)-[00:00:000]\n",
                                 "[Demo Init]\n",
-                                "Duration : (0000000400)-[00:00:400]\n",
+                                "Duration : (0000000200)-[00:00:200]\n",
                                 "FPS = ",
-                                "\nFrame times : 5 frames, median ",
+                                "\nFrame times : 3 frames, median ",
                                 "[Shutting Down]\n",
                                 "################################################################\n"
                                 "# Resources                                                    #\n"

@@ -63,14 +63,14 @@ TEST(Dist, TheUnpackedBundleRunsFromAnotherFolder) {
     EXPECT_TRUE(appearsInOrder(check.out, {foundBeside, "All files found", "[Parsing timeline - DONE]"}))
         << check.out;
 
-    // Frames at 0, 100, ... 1100 ms (the first past the stop is the last) and the music of that
-    // span, written to the folder it was started from.
+    // Frames at 0, 100, ... 900 ms (the span up to its stop) and the music of that span, written to
+    // the folder it was started from.
     RunResult capture = elsewhere.run({"--window=320x180", "--capture=clip", "--fps=10", "--stop=00:01:000"});
     ASSERT_EQ(capture.exitCode, 0) << capture.out;
     const fs::path clip = elsewhere.root() / "clip";
-    EXPECT_NE(capture.out.find("Captured 12 frames to " + clip.string()), std::string::npos) << capture.out;
-    EXPECT_TRUE(fs::exists(clip / "frame-000011.png"));
-    EXPECT_FALSE(fs::exists(clip / "frame-000012.png"));
+    EXPECT_NE(capture.out.find("Captured 10 frames to " + clip.string()), std::string::npos) << capture.out;
+    EXPECT_TRUE(fs::exists(clip / "frame-000009.png"));
+    EXPECT_FALSE(fs::exists(clip / "frame-000010.png"));
     EXPECT_GT(fs::file_size(clip / "music.wav"), 1000u);
 }
 

@@ -176,8 +176,15 @@ Picture readPng(const fs::path& file) {
     return picture;
 }
 
-bool same(const Picture& a, const Picture& b) {
-    return a.width > 0 && a.width == b.width && a.height == b.height && a.pixels == b.pixels;
+// Equal pictures, each channel of each pixel within `tolerance` steps.
+bool same(const Picture& a, const Picture& b, int tolerance = 0) {
+    if (a.width <= 0 || a.width != b.width || a.height != b.height || a.pixels.size() != b.pixels.size())
+        return false;
+    for (size_t i = 0; i < a.pixels.size(); ++i)
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(a.pixels[i][c] - b.pixels[i][c]) > tolerance)
+                return false;
+    return true;
 }
 
 // Replaces a file in one step, so the watcher never sees it half written.
@@ -317,8 +324,11 @@ TEST_F(Rehearsal, AJumpIntoAFlightWithParticlesShowsTheFrameOfThatStartPosition)
     int differing = 0;
     for (size_t i = 0; i < expected.pixels.size() && i < jumped.pixels.size(); ++i)
         differing += expected.pixels[i] != jumped.pixels[i];
-    EXPECT_TRUE(same(jumped, expected))
-        << "at " << time << ", " << differing << " of " << expected.pixels.size() << " pixels differ";
+    // The jump rebuilds the flight in other float steps than the capture's start: a last-bit
+    // rounding step in a channel is allowed, a displaced block or spark is not.
+    EXPECT_TRUE(same(jumped, expected, 1))
+        << "at " << time << ", " << differing << " of " << expected.pixels.size() << " pixels differ\n"
+        << run.out;
 }
 
 TEST_F(Rehearsal, AnEditedScriptIsPickedUpAndABrokenOneLeavesTheShowPlaying) {

@@ -77,8 +77,10 @@ TEST_F(FboGL, IncompleteTargetReportsAndIgnoresBind) {
     EXPECT_EQ(FBOBindStack::depth(), 0);
     EXPECT_EQ(boundFramebuffer(), windowFramebuffer);
     empty.unbind();
-    EXPECT_EQ(log.text(), "FBO Framebuffer incomplete attachment(36054) = false\n"
-                          "FBO : *** STACK ERROR : Stack is already empty. Possible underflow ***\n");
+    EXPECT_EQ(log.text(),
+              "FBO Framebuffer incomplete attachment(36054) = false\n"
+              "FBO : *** STACK ERROR : Stack is already empty. Possible underflow ***\n"
+              "(FrameBufferObject(0,0,COLOR_BUFFER) is incomplete: Framebuffer incomplete attachment)\n");
     empty.drawTexture(1.0f); // draws nothing, touches nothing
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
 }

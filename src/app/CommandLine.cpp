@@ -107,6 +107,8 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& result, st
             result.scale = automatic ? "auto" : value;
         } else if (name == "--rehearse" && !hasValue) {
             result.rehearse = true;
+        } else if (name == "--profile" && !hasValue) {
+            result.profile = true;
         } else if (name == "--help" && !hasValue) {
             result.help = true;
         } else if (name == "--version" && !hasValue) {
@@ -123,6 +125,11 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& result, st
     if (!result.start.empty() && !result.stop.empty() &&
         Timestamp(result.start).totalMilliseconds >= Timestamp(result.stop).totalMilliseconds) {
         error = "the start " + result.start + " is not before the stop " + result.stop;
+        return false;
+    }
+    if (result.profile && (result.check || !result.timeline.empty())) {
+        error = std::string("--profile and ") + (result.check ? "--check" : "--timeline") +
+                " exclude each other (nothing is drawn)";
         return false;
     }
     if (result.check && !result.capture.empty()) {
@@ -185,6 +192,9 @@ std::string usageText() {
            "                       Left/Right 5 s back/forward (Shift: one bar), Page Up/Down previous/\n"
            "                       next checkpoint, Home the start, R reload (also when the script, a\n"
            "                       definition or a shader changes on disk)\n"
+           "  --profile            time every effect's draw and the engine's own steps (each finished\n"
+           "                       before the next, so the show runs slower) and print a table per\n"
+           "                       checkpoint span at the end: median, 99th percentile, share\n"
            "  --timeline=FILE.svg  check as --check does, then draw the timeline beside the music's\n"
            "                       waveform into FILE.svg; no window\n"
            "  --help               show this text\n"

@@ -16,6 +16,7 @@ struct CommandLine {
     bool rehearse = false; // --rehearse: keys pause, seek, jump and reload while playing
     std::string timeline;  // --timeline=FILE.svg: the checked timeline as a picture, no window
     std::string scale;     // --scale=F|auto, empty when not given
+    bool profile = false;  // --profile: per-effect times per checkpoint span at the end
     bool help = false;
     bool version = false;
 

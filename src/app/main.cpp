@@ -258,6 +258,8 @@ int runDemo(const CommandLine& options, const char* programName) {
     }
     if (options.rehearse)
         showcore.enableRehearsal();
+    if (options.profile)
+        showcore.enableProfile();
     showcore.load();
     showcore.run();
     bool failed = showcore.hasFailed();

@@ -14,14 +14,17 @@ void FrameStats::add(double milliseconds, uint32_t demoTime) {
     times.push_back(static_cast<float>(milliseconds));
 }
 
-double FrameStats::percentile(double p) const {
-    if (times.empty())
+double nearestRankPercentile(std::vector<float> sorted, double p) {
+    if (sorted.empty())
         return 0.0;
-    std::vector<float> sorted(times);
     const size_t rank = static_cast<size_t>(std::ceil(p / 100.0 * static_cast<double>(sorted.size())));
     const size_t index = std::clamp<size_t>(rank, 1, sorted.size()) - 1;
     std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(index), sorted.end());
     return sorted[index];
+}
+
+double FrameStats::percentile(double p) const {
+    return nearestRankPercentile(times, p);
 }
 
 std::string FrameStats::summary() const {

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+// The nearest-rank percentile (0 < p <= 100) of `times`; 0 when empty.
+double nearestRankPercentile(std::vector<float> times, double p);
+
 class FrameStats {
 public:
     // One frame that took `milliseconds` of wall time and showed demo time `demoTime`.

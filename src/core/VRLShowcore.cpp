@@ -9,11 +9,13 @@
 #include "assets/Camera.h"
 #include "assets/GLError.h"
 #include "base/RepeatedLog.h"
+#include "core/FrameProfile.h"
 #include "core/Music.h"
 #include "core/Rehearsal.h"
 #include "core/ResourceLoader.h"
 #include "core/Screen.h"
 #include "runtime/ActionPool.h"
+#include "runtime/Effect.h"
 #include "runtime/Timeline.h"
 #include "script/ParameterGroup.h"
 
@@ -166,6 +168,10 @@ void VRLShowcore::run() {
         screen->renderScale = scaleController->scale();
     }
 
+    if (profiling)
+        profile =
+            std::make_unique<FrameProfile>(timeline ? timeline->checkpointTimes() : std::vector<uint32_t>());
+
     while (!quitRequested)
         runFrame();
     if (stopSignal != 0)
@@ -176,11 +182,15 @@ void VRLShowcore::run() {
     std::cout << "FPS = " << framesPerSecond() << std::endl;
     std::cout << frameStats.summary() << (scaleController ? ", " + scaleController->usageText() : "")
               << std::endl;
+    if (profile)
+        std::cout << profile->report() << std::flush;
 }
 
 void VRLShowcore::runFrame() {
     const auto frameStart = std::chrono::steady_clock::now();
     currentTicks = tickSource();
+    if (profile)
+        profile->beginFrame(demoTime());
     if (rehearsal)
         rehearsal->beginFrame();
     Music::updateMusic();
@@ -204,15 +214,25 @@ void VRLShowcore::runFrame() {
         quitRequested = true;
     if (timeline)
         timeline->update();
+    if (profile)
+        profile->endStep("engine: clock, music, events, clear", -1);
     if (rehearsal && !rehearsal->drawsEffects()) {
         // The held picture is a copy of the window: it goes back there one to one.
         if (screen)
             stage.end(*screen);
         rehearsal->drawStill();
+        if (profile)
+            profile->endStep("rehearsal: the held picture", -1);
     } else {
         if (cameraActive)
             Camera::shared.apply();
-        if (action)
+        if (action && profile)
+            action->drawAll(demoTime(), [this](const std::string& key, const Effect& effect) {
+                // The key is the layer in three digits and the name: "007_tunnel".
+                const std::string className = effect.params ? effect.params->get("class") : std::string();
+                profile->endStep(key.substr(4) + " (" + className + ")", std::stoi(key.substr(0, 3)));
+            });
+        else if (action)
             action->drawAll(demoTime());
     }
     const bool intoWindow =
@@ -220,14 +240,23 @@ void VRLShowcore::runFrame() {
     if (screen)
         stage.end(*screen, intoWindow);
     glFinish();
+    if (profile)
+        profile->endStep("engine: stage into the window", -1);
     const std::chrono::duration<double, std::milli> drawn = std::chrono::steady_clock::now() - frameStart;
     if (rehearsal)
         rehearsal->endFrame();
-    if (frameHook)
+    if (frameHook) {
         frameHook(demoTime());
+        if (profile)
+            profile->endStep("engine: capture read-back", -1);
+    }
     // A frame the window does not preview is not shown either: a capture has read it above.
     if (intoWindow)
         SDL_GL_SwapBuffers();
+    if (profile) {
+        profile->endStep("engine: swap", -1);
+        profile->endFrame();
+    }
     ++frameCount;
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - frameStart;
     frameStats.add(took.count(), demoTime());

@@ -18,6 +18,7 @@ class ParameterGroupSet;
 class DataPoolRegistry;
 class Timeline;
 class ActionPool;
+class FrameProfile;
 class ProgressBar;
 class Rehearsal;
 struct ScreenSettings;
@@ -45,6 +46,9 @@ public:
     void setSystemOverride(const std::string& name, const std::string& value);
     // Rehearsal mode: the keys pause, seek, jump and reload, and changed files reload (before run).
     void enableRehearsal();
+    // --profile: every frame times each effect's draw and the engine's own steps; the end of the
+    // run prints a table per checkpoint span (before run).
+    void enableProfile() { profiling = true; }
     // What a capture at `fps` frames per second shows: the frames whose demo time lies from the
     // start position up to, not including, the stop time (at least one), and their music span
     // [from, to) in ms.
@@ -127,6 +131,8 @@ private:
     RenderStage stage;
     FrameStats frameStats;
     std::unique_ptr<ScaleController> scaleController; // live play with `scale = auto` only
+    bool profiling = false;
+    std::unique_ptr<FrameProfile> profile; // from run() on with --profile
     std::string scriptName;
     std::string scriptDirectory;
     std::string message;

@@ -27,7 +27,7 @@ void ActionPool::remove(const std::string& name) {
         std::cout << "ERROR: ActionPool - error removing '" << name << "' from ActonPool" << std::endl;
 }
 
-void ActionPool::drawAll(uint32_t time) {
+void ActionPool::drawAll(uint32_t time, const DrawnHook& afterEach) {
     for (auto& [key, effect] : running) {
         // Unbind the target that was bound, even if draw changed the effect's target.
         FrameBufferObject* target = effect->renderTarget;
@@ -37,6 +37,8 @@ void ActionPool::drawAll(uint32_t time) {
         effect->lastDrawTime = time;
         if (target)
             target->unbind();
+        if (afterEach)
+            afterEach(key, *effect);
     }
 }
 

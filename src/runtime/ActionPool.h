@@ -1,6 +1,7 @@
 #pragma once
 // The running effects, drawn each frame by layer (0..100), then by name.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -11,7 +12,9 @@ class ActionPool {
 public:
     void add(const std::string& name, Effect* effect, int32_t layer);
     void remove(const std::string& name);
-    void drawAll(uint32_t time);
+    // Called after each effect's draw with its key ("007_tunnel") and the effect (--profile).
+    using DrawnHook = std::function<void(const std::string& key, const Effect& effect)>;
+    void drawAll(uint32_t time, const DrawnHook& afterEach = nullptr);
     // A frame without drawing: every running effect advances to the time, in draw order.
     void advanceAll(uint32_t time);
     std::string toString() const;

@@ -117,6 +117,9 @@ TEST(CommandLine, RejectsWhatItCannotRead) {
         {{"--scale=1.5"}, "cannot read the scale '1.5' of --scale"},
         {{"--scale=half"}, "cannot read the scale 'half' of --scale"},
         {{"--scale=auto", "--capture=show.mp4"}, "--scale=auto adapts live play"},
+        {{"--profile", "--check"}, "--profile and --check exclude each other"},
+        {{"--timeline=a.svg", "--profile"}, "--profile and --timeline exclude each other"},
+        {{"--profile=yes"}, "unknown option '--profile=yes'"},
     };
     for (const Rejected& c : cases) {
         CommandLine line;

@@ -1,0 +1,50 @@
+#pragma once
+// --profile: what each effect's draw and the engine's own steps cost, per frame, in one table per
+// checkpoint span. Every step ends with glFinish, so that a row says what that step costs rather
+// than how fast the show runs; a profiled show runs slower than a plain one.
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+class FrameProfile {
+public:
+    // `spanStarts`: the checkpoint times; a span runs from one to the next (0 is always a start).
+    explicit FrameProfile(std::vector<uint32_t> spanStarts);
+
+    // A frame showing demo time `demoTime` begins now.
+    void beginFrame(uint32_t demoTime);
+    // The step since the previous one (or the frame's start) ends: its GL work is finished and its
+    // time charged to `row`. `layer` is the effect's draw layer, -1 for the engine's own work.
+    void endStep(const std::string& row, int layer);
+    // The frame ends: its whole time (all steps and what lies between them) is the frame's row.
+    void endFrame();
+
+    // One table per span that had frames: each row's median and 99th percentile ms and its share
+    // of the span's frame time; the rows in the order they first ran in the span, the frame last.
+    std::string report() const;
+
+private:
+    struct Row {
+        int layer = -1;
+        std::vector<float> times; // one per frame the row ran in
+        double total = 0.0;
+        size_t lastFrame = SIZE_MAX; // the span's frame the last sample belongs to
+    };
+    struct Span {
+        std::vector<std::string> order; // rows in the order they first ran
+        std::map<std::string, Row> rows;
+        Row frame;
+    };
+    using Clock = std::chrono::steady_clock;
+
+    Span& spanAt(uint32_t demoTime);
+
+    std::vector<uint32_t> starts;
+    std::map<uint32_t, Span> spans; // by start time
+    Span* current = nullptr;
+    Clock::time_point frameStart;
+    Clock::time_point stepStart;
+};

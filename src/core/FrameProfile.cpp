@@ -26,7 +26,7 @@ void FrameProfile::beginFrame(uint32_t demoTime) {
     stepStart = frameStart;
 }
 
-void FrameProfile::endStep(const std::string& row, int layer) {
+void FrameProfile::endStep(const std::string& row, int layer, int group) {
     if (!current)
         return;
     glFinish();
@@ -35,8 +35,9 @@ void FrameProfile::endStep(const std::string& row, int layer) {
     stepStart = now;
     auto [entry, added] = current->rows.try_emplace(row);
     if (added) {
-        current->order.push_back(row);
         entry->second.layer = layer;
+        entry->second.group = group;
+        entry->second.sequence = static_cast<int>(current->rows.size());
     }
     Row& r = entry->second;
     // A row charged twice in one frame adds up to one sample.
@@ -75,12 +76,25 @@ std::string FrameProfile::report() const {
         auto addRow = [&](const std::string& name, const Row& row) {
             const std::string layer = row.layer < 0 ? std::string("-") : std::to_string(row.layer);
             const double share = s.frame.total > 0.0 ? 100.0 * row.total / s.frame.total : 0.0;
-            std::snprintf(line, sizeof line, "    %-40s %5s %10.2f %10.2f %7.1f%%\n", name.c_str(), layer.c_str(),
-                          nearestRankPercentile(row.times, 50.0), nearestRankPercentile(row.times, 99.0), share);
+            std::snprintf(line, sizeof line, "    %-40s %5s %10.2f %10.2f %7.1f%%\n", name.c_str(),
+                          layer.c_str(), nearestRankPercentile(row.times, 50.0),
+                          nearestRankPercentile(row.times, 99.0), share);
             text += line;
         };
-        for (const std::string& name : s.order)
-            addRow(name, s.rows.at(name));
+        std::vector<std::pair<std::string, const Row*>> rows;
+        for (const auto& [name, row] : s.rows)
+            rows.push_back({name, &row});
+        std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+            const Row& x = *a.second;
+            const Row& y = *b.second;
+            if (x.group != y.group)
+                return x.group < y.group;
+            if (x.group == 1)
+                return x.layer != y.layer ? x.layer < y.layer : a.first < b.first;
+            return x.sequence < y.sequence;
+        });
+        for (const auto& [name, row] : rows)
+            addRow(name, *row);
         addRow("frame", s.frame);
     }
     return text;

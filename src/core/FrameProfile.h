@@ -17,30 +17,35 @@ public:
     // A frame showing demo time `demoTime` begins now.
     void beginFrame(uint32_t demoTime);
     // The step since the previous one (or the frame's start) ends: its GL work is finished and its
-    // time charged to `row`. `layer` is the effect's draw layer, -1 for the engine's own work.
-    void endStep(const std::string& row, int layer);
+    // time charged to `row`: an effect's draw at its layer, or the engine's own work before or
+    // after the effects draw.
+    void endEffectStep(const std::string& row, int layer) { endStep(row, layer, 1); }
+    void endEngineStep(const std::string& row, bool afterEffects) { endStep(row, -1, afterEffects ? 2 : 0); }
     // The frame ends: its whole time (all steps and what lies between them) is the frame's row.
     void endFrame();
 
     // One table per span that had frames: each row's median and 99th percentile ms and its share
-    // of the span's frame time; the rows in the order they first ran in the span, the frame last.
+    // of the span's frame time. The rows in frame order: the engine's steps before the effects,
+    // the effects by layer and name (as they draw), the engine's steps after them, the frame last.
     std::string report() const;
 
 private:
     struct Row {
         int layer = -1;
+        int group = 0;            // 0 engine before the effects, 1 an effect, 2 engine after the effects
+        int sequence = 0;         // when the row first ran in its span
         std::vector<float> times; // one per frame the row ran in
         double total = 0.0;
         size_t lastFrame = SIZE_MAX; // the span's frame the last sample belongs to
     };
     struct Span {
-        std::vector<std::string> order; // rows in the order they first ran
         std::map<std::string, Row> rows;
         Row frame;
     };
     using Clock = std::chrono::steady_clock;
 
     Span& spanAt(uint32_t demoTime);
+    void endStep(const std::string& row, int layer, int group);
 
     std::vector<uint32_t> starts;
     std::map<uint32_t, Span> spans; // by start time

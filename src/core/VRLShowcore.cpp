@@ -215,14 +215,14 @@ void VRLShowcore::runFrame() {
     if (timeline)
         timeline->update();
     if (profile)
-        profile->endStep("engine: clock, music, events, clear", -1);
+        profile->endEngineStep("engine: clock, music, events, clear", false);
     if (rehearsal && !rehearsal->drawsEffects()) {
         // The held picture is a copy of the window: it goes back there one to one.
         if (screen)
             stage.end(*screen);
         rehearsal->drawStill();
         if (profile)
-            profile->endStep("rehearsal: the held picture", -1);
+            profile->endEngineStep("rehearsal: the held picture", false);
     } else {
         if (cameraActive)
             Camera::shared.apply();
@@ -230,7 +230,7 @@ void VRLShowcore::runFrame() {
             action->drawAll(demoTime(), [this](const std::string& key, const Effect& effect) {
                 // The key is the layer in three digits and the name: "007_tunnel".
                 const std::string className = effect.params ? effect.params->get("class") : std::string();
-                profile->endStep(key.substr(4) + " (" + className + ")", std::stoi(key.substr(0, 3)));
+                profile->endEffectStep(key.substr(4) + " (" + className + ")", std::stoi(key.substr(0, 3)));
             });
         else if (action)
             action->drawAll(demoTime());
@@ -241,20 +241,20 @@ void VRLShowcore::runFrame() {
         stage.end(*screen, intoWindow);
     glFinish();
     if (profile)
-        profile->endStep("engine: stage into the window", -1);
+        profile->endEngineStep("engine: stage into the window", true);
     const std::chrono::duration<double, std::milli> drawn = std::chrono::steady_clock::now() - frameStart;
     if (rehearsal)
         rehearsal->endFrame();
     if (frameHook) {
         frameHook(demoTime());
         if (profile)
-            profile->endStep("engine: capture read-back", -1);
+            profile->endEngineStep("engine: capture (read-back, the encoder's queue)", true);
     }
     // A frame the window does not preview is not shown either: a capture has read it above.
     if (intoWindow)
         SDL_GL_SwapBuffers();
     if (profile) {
-        profile->endStep("engine: swap", -1);
+        profile->endEngineStep("engine: swap", true);
         profile->endFrame();
     }
     ++frameCount;

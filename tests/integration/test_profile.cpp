@@ -1,5 +1,6 @@
 // --profile through the real binary: a table per checkpoint span with a row per effect and per
-// engine step, in draw order, whose shares make up the frame.
+// engine step, in the order they run (an effect started later still sits at its layer), whose
+// shares make up the frame.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -25,7 +26,7 @@ front*FadeEffect {
 timeline {
     Checkpoint 00:00:200;
     front.start(00:00:000, 20);
-    back.start(00:00:000, 10);
+    back.start(00:00:100, 10);
     back.fade(00:00:000, 00:00:400, 0.0, 0.0, 1.0, 1.0, 0.0, 0.0, 1.0, 1.0);
     front.fade(00:00:000, 00:00:400, 1.0, 0.0, 0.0, 0.5, 1.0, 0.0, 0.0, 0.5);
 }
@@ -48,8 +49,8 @@ std::vector<std::pair<std::string, std::vector<ProfileRow>>> tables(const std::s
         if (line.rfind("Profile ", 0) == 0)
             result.push_back({line, {}});
         else if (!result.empty() && std::regex_match(line, m, row))
-            result.back().second.push_back(
-                {m[1].str(), m[2].str(), std::stod(m[3].str()), std::stod(m[4].str()), std::stod(m[5].str())});
+            result.back().second.push_back({m[1].str(), m[2].str(), std::stod(m[3].str()),
+                                            std::stod(m[4].str()), std::stod(m[5].str())});
     }
     return result;
 }
@@ -69,7 +70,7 @@ TEST(Profile, ATablePerCheckpointSpanWithEveryEffectAndEngineStep) {
         {"back (FadeEffect)", "10"},
         {"front (FadeEffect)", "20"},
         {"engine: stage into the window", "-"},
-        {"engine: capture read-back", "-"},
+        {"engine: capture (read-back, the encoder's queue)", "-"},
         {"engine: swap", "-"},
         {"frame", "-"},
     };

@@ -5,11 +5,13 @@
 #   scripts/compare_start.sh [BUILD-DIR] [OUT-DIR]      (from the repository root)
 # The times: each scene's still (docs/show-scenes.txt) and the ones in EXTRA, all a whole number
 # of 100 ms after their scene's start, so that both frame rates have a frame there.
+# SCENES="Drive Carpet" checks only the scenes of those names.
 set -eu
 BUILD=${1:-build}
 OUT=${2:-out/compare}
 MIN=${MIN:-30}
 WINDOW=${WINDOW:-640x360}
+SCENES=${SCENES:-}
 EXTRA=${EXTRA:-"00:45:000 00:53:000 01:02:000 01:16:000 01:32:000 02:04:000 02:22:000 02:38:000 02:55:000"}
 STORYBOARD=docs/show-scenes.txt
 
@@ -30,6 +32,9 @@ n=0
 while read -r kind start stop still name rest; do
     [ "$kind" = scene ] || continue
     n=$((n + 1))
+    if [ -n "$SCENES" ] && ! printf ' %s ' $SCENES | grep -q " $name "; then
+        continue
+    fi
     s=$(ms "$start")
     e=$(ms "$stop")
     times="$(ms "$still")"

@@ -44,8 +44,9 @@ while read -r kind start stop still name rest; do
     done
     last=$(printf '%s\n' $times | sort -n | tail -1)
     dir=$(printf '%s/scene-%02d' "$OUT" "$n")
-    capture "$dir-60" 60 "$start" "$(stamp "$last")"
-    capture "$dir-30" 30 "$start" "$(stamp "$last")"
+    # A capture holds the frames before its stop: one ms past the last time keeps its frame.
+    capture "$dir-60" 60 "$start" "$(stamp $((last + 1)))"
+    capture "$dir-30" 30 "$start" "$(stamp $((last + 1)))"
     for t in $(printf '%s\n' $times | sort -n); do
         if [ $(((t - s) % 100)) -ne 0 ]; then
             echo "compare: $(stamp "$t") is not a whole number of 100 ms after $start"

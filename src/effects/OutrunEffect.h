@@ -116,6 +116,16 @@ public:
     Timestamp speedStart;
     Timestamp speedEnd;
 
+    // The ramps' values where the motion reads them: the road's and the trees' speed, the curve the
+    // backdrop pans with, the hill it stands at (advanceTo says when each is taken).
+    struct Lagged {
+        float speed = 0.005f;
+        float treeSpeed = 0.005f;
+        float turn = 0.0f;
+        float hill = 0.0f;
+    };
+    Lagged lagged;
+
     // The smallest colour map: one repeat of rows of tiles, three bytes each.
     static constexpr int minimumRoadmapBytes = 100 * 12 * 3;
 

@@ -2,6 +2,7 @@
 // An endless arcade drive: a tiled road streaming towards the viewer that bends and climbs,
 // a scrolling backdrop, a dark haze at the horizon, palm silhouettes along the road and the
 // car in front. The timeline ramps the curve, the hill and the speed, and swaps the car picture.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -123,6 +124,7 @@ public:
         float treeSpeed = 0.005f;
         float turn = 0.0f;
         float hill = 0.0f;
+        std::array<float, 3> seen{0.005f, 0.0f, 0.0f}; // speed, turn, hill as the last step left them
     };
     Lagged lagged;
 

@@ -75,8 +75,9 @@ std::string FrameProfile::report() const {
         auto addRow = [&](const std::string& name, const Row& row) {
             const std::string layer = row.layer < 0 ? std::string("-") : std::to_string(row.layer);
             const double share = s.frame.total > 0.0 ? 100.0 * row.total / s.frame.total : 0.0;
-            std::snprintf(line, sizeof line, "    %-40s %5s %10.2f %10.2f %7.1f%%\n", name.c_str(), layer.c_str(),
-                          nearestRankPercentile(row.times, 50.0), nearestRankPercentile(row.times, 99.0), share);
+            std::snprintf(line, sizeof line, "    %-40s %5s %10.2f %10.2f %7.1f%%\n", name.c_str(),
+                          layer.c_str(), nearestRankPercentile(row.times, 50.0),
+                          nearestRankPercentile(row.times, 99.0), share);
             text += line;
         };
         for (const std::string& name : s.order)

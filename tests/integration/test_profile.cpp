@@ -48,8 +48,8 @@ std::vector<std::pair<std::string, std::vector<ProfileRow>>> tables(const std::s
         if (line.rfind("Profile ", 0) == 0)
             result.push_back({line, {}});
         else if (!result.empty() && std::regex_match(line, m, row))
-            result.back().second.push_back(
-                {m[1].str(), m[2].str(), std::stod(m[3].str()), std::stod(m[4].str()), std::stod(m[5].str())});
+            result.back().second.push_back({m[1].str(), m[2].str(), std::stod(m[3].str()),
+                                            std::stod(m[4].str()), std::stod(m[5].str())});
     }
     return result;
 }

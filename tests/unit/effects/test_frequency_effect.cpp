@@ -86,8 +86,8 @@ TEST_F(FrequencyEffectTest, InitGivesTheStartState) {
 struct LatchStep {
     uint32_t t;
     float level;
-    bool closed;     // the latch after the frame
-    const char* log; // what the frame writes
+    bool closed;       // the latch after the frame
+    const char* log;   // what the frame writes
     bool drawn = true; // false: a frame stepped by a rebuild, without drawing
 };
 

@@ -206,14 +206,16 @@ TEST(GreetsScrollOverTime, EachFrameShowsTheScrollAtItsOwnTime) {
         uint32_t previous = 990;
         for (uint32_t k = 0; k * 1000 / static_cast<uint32_t>(fps) <= 1000; ++k) {
             // Frames on the frame rate's own grid of whole ms; the first one at or after the call.
-            const uint32_t t = 1000 + (k * 1000 + static_cast<uint32_t>(fps) - 1) / static_cast<uint32_t>(fps);
+            const uint32_t t =
+                1000 + (k * 1000 + static_cast<uint32_t>(fps) - 1) / static_cast<uint32_t>(fps);
             effect.advanceGreets(t, static_cast<float>(t - previous));
             previous = t;
             offsets.push_back(effect.greetsOffset);
             EXPECT_NEAR(effect.greetsOffset, 0.3 * (t - 1000), 0.5 + 1e-3) << "at " << t;
         }
         if (fps == 60) {
-            EXPECT_EQ(std::vector<int>(offsets.begin(), offsets.begin() + 4), (std::vector<int>{0, 5, 10, 15}));
+            EXPECT_EQ(std::vector<int>(offsets.begin(), offsets.begin() + 4),
+                      (std::vector<int>{0, 5, 10, 15}));
         }
     }
 }

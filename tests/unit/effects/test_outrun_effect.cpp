@@ -400,7 +400,9 @@ TEST_F(OutrunGLTest, ASpeedRampCoversTheSameDistanceAtEveryFrameRate) {
     initQuietly();
     call("softSpeed", {{"p1", "00:01:000"}, {"p2", "00:02:000"}, {"p3", "0.005"}, {"p4", "0.011"}});
     RoadTilemap& road = *effect.road;
-    const auto speedAt = [](uint32_t t) { return t < 1000 ? 0.005f : std::min(0.011f, 0.005f + 0.006f * (t - 1000) / 1000.0f); };
+    const auto speedAt = [](uint32_t t) {
+        return t < 1000 ? 0.005f : std::min(0.011f, 0.005f + 0.006f * (t - 1000) / 1000.0f);
+    };
     std::vector<std::pair<float, float>> reached;
     for (uint32_t fps : {60u, 30u, 120u, 25u}) {
         effect.reset();

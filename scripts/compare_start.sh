@@ -5,11 +5,13 @@
 #   scripts/compare_start.sh [BUILD-DIR] [OUT-DIR]      (from the repository root)
 # The times: each scene's still (docs/show-scenes.txt) and the ones in EXTRA, all a whole number
 # of 100 ms after their scene's start, so that both frame rates have a frame there.
+# SCENES="Drive Carpet" checks only the scenes of those names.
 set -eu
 BUILD=${1:-build}
 OUT=${2:-out/compare}
 MIN=${MIN:-30}
 WINDOW=${WINDOW:-640x360}
+SCENES=${SCENES:-}
 EXTRA=${EXTRA:-"00:45:000 00:53:000 01:02:000 01:16:000 01:32:000 02:04:000 02:22:000 02:38:000 02:55:000"}
 STORYBOARD=docs/show-scenes.txt
 
@@ -30,6 +32,9 @@ n=0
 while read -r kind start stop still name rest; do
     [ "$kind" = scene ] || continue
     n=$((n + 1))
+    if [ -n "$SCENES" ] && ! printf ' %s ' $SCENES | grep -q " $name "; then
+        continue
+    fi
     s=$(ms "$start")
     e=$(ms "$stop")
     times="$(ms "$still")"
@@ -39,8 +44,9 @@ while read -r kind start stop still name rest; do
     done
     last=$(printf '%s\n' $times | sort -n | tail -1)
     dir=$(printf '%s/scene-%02d' "$OUT" "$n")
-    capture "$dir-60" 60 "$start" "$(stamp "$last")"
-    capture "$dir-30" 30 "$start" "$(stamp "$last")"
+    # A capture holds the frames before its stop: one ms past the last time keeps its frame.
+    capture "$dir-60" 60 "$start" "$(stamp $((last + 1)))"
+    capture "$dir-30" 30 "$start" "$(stamp $((last + 1)))"
     for t in $(printf '%s\n' $times | sort -n); do
         if [ $(((t - s) % 100)) -ne 0 ]; then
             echo "compare: $(stamp "$t") is not a whole number of 100 ms after $start"

@@ -148,8 +148,8 @@ void DiscoBallEffect::analyseFacets(const float m[16]) {
 
 void DiscoBallEffect::advance(uint32_t time) {
     const float dt = frameStep(time);
-    spin += dt * 0.1f;
-    roomSpin += dt * 0.02f;
+    spin += dt * spinPerMs;
+    roomSpin += dt * roomSpinPerMs;
 }
 
 void DiscoBallEffect::callMethod(std::string method, ParameterGroup* group) {
@@ -159,14 +159,14 @@ void DiscoBallEffect::callMethod(std::string method, ParameterGroup* group) {
         setRenderTarget(group->get("p2"));
 }
 
-void DiscoBallEffect::drawRoom() {
+void DiscoBallEffect::drawRoom(float turn) {
     if (!roomObject || !logoTexture)
         return;
     glPushMatrix();
     glEnable(GL_COLOR_MATERIAL);
     glColor4f(0.5f, 0.5f, 0.5f, 1.0f);
     glTranslatef(0.0f, 0.0f, -16.0f);
-    glRotatef(roomSpin, 0.5f, 1.0f, 0.0f);
+    glRotatef(turn, 0.5f, 1.0f, 0.0f);
     glScalef(50.0f, 50.0f, 50.0f);
     // Seen from inside. A box seen from inside never hides part of itself and lies behind the
     // ball, so it needs no depth test (a software renderer pays for one on every pixel).
@@ -247,12 +247,16 @@ void DiscoBallEffect::draw(uint32_t time) {
     glEnable(GL_CULL_FACE);
     glDisable(GL_LIGHTING);
 
-    drawRoom();
+    // The frame shows the turns one frame at 60 frames/s before its own time, as it always did at
+    // that rate; taken from this frame's time, any frame rate shows the same turn at the same time.
+    advance(time);
+    const float shownSpin = spin - spinPerMs * referenceFrame;
+    drawRoom(roomSpin - roomSpinPerMs * referenceFrame);
 
     // The ball sways left and right while it turns; this stays for the rest of the frame.
-    glTranslatef(std::sin(spin / 80.0f) * 5.0f, 0.0f, 0.0f);
+    glTranslatef(std::sin(shownSpin / 80.0f) * 5.0f, 0.0f, 0.0f);
     glTranslatef(0.0f, 0.0f, -16.0f);
-    glRotatef(spin, 0.4f, -3.0f, 0.0f);
+    glRotatef(shownSpin, 0.4f, -3.0f, 0.0f);
 
     drawBody();
 
@@ -262,5 +266,4 @@ void DiscoBallEffect::draw(uint32_t time) {
 
     drawFacets();
     drawFlash();
-    advance(time);
 }

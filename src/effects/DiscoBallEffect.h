@@ -48,6 +48,8 @@ public:
     Shader* ballShader = nullptr;
     float spin = 0.0f;     // degrees
     float roomSpin = 0.0f; // degrees
+    static constexpr float spinPerMs = 0.1f;
+    static constexpr float roomSpinPerMs = 0.02f;
     int facetCount = 0;
     std::vector<Mesh*> facets; // back to front after each frame
     std::vector<std::array<float, 3>> facetDirections;
@@ -59,7 +61,7 @@ public:
     int glintFacet = 0;
 
 private:
-    void drawRoom();
+    void drawRoom(float turn);
     void drawBody();
     void drawFacets();
     void drawFlash();

@@ -81,9 +81,11 @@ bool FrequencyEffect::bandLevel(float& level) const {
     return true;
 }
 
-void FrequencyEffect::updateLatch(uint32_t t, float level) {
+void FrequencyEffect::updateLatch(uint32_t t, float level, bool drawn) {
     if (!triggered && level > threshold) {
-        std::cout << lastDrawTime << " > " << nextTriggerTime << std::endl;
+        // A rebuild steps through past frames: their lines belong to a show nobody watched.
+        if (drawn)
+            std::cout << lastDrawTime << " > " << nextTriggerTime << std::endl;
         if (t > nextTriggerTime) {
             triggered = true;
             nextTriggerTime = t + static_cast<uint32_t>(std::max(cooldown, 0));
@@ -119,7 +121,7 @@ void FrequencyEffect::advanceTo(uint32_t time) {
     querySpectrum();
     float level = 0.0f;
     if (bandLevel(level))
-        updateLatch(time, level);
+        updateLatch(time, level, false);
 }
 
 void FrequencyEffect::draw(uint32_t time) {
@@ -128,5 +130,5 @@ void FrequencyEffect::draw(uint32_t time) {
     drawGraph();
     float level = 0.0f;
     if (bandLevel(level))
-        updateLatch(time, level);
+        updateLatch(time, level, true);
 }

@@ -27,8 +27,9 @@ public:
     void querySpectrum();
     // Mean of the left spectrum over [bandStart, bandEnd); false for an empty band.
     bool bandLevel(float& level) const;
-    // Moves the latch for one frame at demo time t with the given band level.
-    void updateLatch(uint32_t t, float level);
+    // Moves the latch for one frame at demo time t with the given band level; only a drawn frame
+    // writes the rise on the log.
+    void updateLatch(uint32_t t, float level, bool drawn);
 
     int32_t valueCount = 512;
     int32_t bandStart = 0;

@@ -2,6 +2,7 @@
 
 #include <GL/glew.h>
 
+#include <cmath>
 #include <iostream>
 
 #include "assets/Binary.h"
@@ -22,6 +23,8 @@ constexpr int greetsColumns = 120;
 // One bitmap row is 1820 RGB pixels: 120 dots of 3 values, then 5100 more.
 constexpr int greetsRowSkip = 5100;
 constexpr int greetsScrollEnd = 5100;
+// The scroll's step, in values, of a frame at 60 frames/s (a third of its 16 or 17 ms, truncated).
+constexpr float greetsPerFrame = 5.0f;
 // The largest index a frame reads is 5099 + 7 * 5460 + 119 * 3.
 constexpr int greetsNeeded = 43677;
 
@@ -125,10 +128,13 @@ void GhettoblasterEffect::callMethod(std::string method, ParameterGroup* group) 
         return;
     if (method == "showGreets") {
         showGreets = true;
+        greetsShownAt = methodTime;
+        greetsFirstFrame = true;
     } else if (method == "noShowGreets") {
         showGreets = false;
     } else if (method == "resetGreets") {
         greetsOffset = 0;
+        greetsScroll = 0.0f;
     } else if (method == "setCasetteLocation" && group) {
         cassettePosition = {toFloat(group->get("p2")), toFloat(group->get("p3")), toFloat(group->get("p4"))};
     } else if (method == "setPanelLocation" && group) {
@@ -154,12 +160,25 @@ bool GhettoblasterEffect::greetsDotLit(int row, int column) const {
     return index >= 0 && index < greetsSize && greetsValues[index] == 0.0f;
 }
 
-void GhettoblasterEffect::advanceGreets(float dt) {
+void GhettoblasterEffect::advanceGreets(uint32_t time, float dt) {
     if (!showGreets)
         return;
-    greetsOffset += static_cast<int>(dt) / 3;
+    // The first frame of a scroll shows where it starts, moved on only by the time since it was
+    // asked for: each frame then shows the scroll at its own time, whatever the frame rate.
+    if (greetsFirstFrame) {
+        greetsFirstFrame = false;
+        const uint32_t since = time - greetsShownAt;
+        dt = since <= 1000u ? static_cast<float>(since) : 0.0f;
+    }
+    // The exact position is kept beside the offset it rounds to, so that no fraction of a step is
+    // lost; an offset set from outside ("resetGreets") moves it too.
+    if (std::lround(greetsScroll) != greetsOffset)
+        greetsScroll = static_cast<float>(greetsOffset);
+    greetsScroll += perFrame(greetsPerFrame, dt);
+    greetsOffset = static_cast<int>(std::lround(greetsScroll));
     if (greetsOffset >= greetsScrollEnd) {
         greetsOffset = 0;
+        greetsScroll = 0.0f;
         showGreets = false;
     }
 }
@@ -236,7 +255,7 @@ void GhettoblasterEffect::drawSpeakers() {
     resetShaderState();
 }
 
-void GhettoblasterEffect::drawPanel(float dt) {
+void GhettoblasterEffect::drawPanel() {
     glPushMatrix();
     glTranslatef(panelPosition[0], panelPosition[1], panelPosition[2]);
     glEnable(GL_COLOR_MATERIAL);
@@ -255,7 +274,6 @@ void GhettoblasterEffect::drawPanel(float dt) {
     drawMeter();
     glTranslatef(-75.4f, 37.5f, 0.0f);
     drawGreets();
-    advanceGreets(dt);
 }
 
 void GhettoblasterEffect::drawMeter() {
@@ -375,13 +393,12 @@ void GhettoblasterEffect::drawTV() {
 
 void GhettoblasterEffect::advanceTo(uint32_t time) {
     camera.update(time);
-    advanceGreets(frameStep(time));
+    advanceGreets(time, frameStep(time));
 }
 
 void GhettoblasterEffect::draw(uint32_t time) {
-    const float dt = frameStep(time);
-
     camera.update(time);
+    advanceGreets(time, frameStep(time));
 
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
@@ -406,7 +423,7 @@ void GhettoblasterEffect::draw(uint32_t time) {
     // the panel and the rest, which blend over what lies behind them.
     drawGround();
 
-    drawPanel(dt);
+    drawPanel();
     drawCassette(time);
     drawTV();
 

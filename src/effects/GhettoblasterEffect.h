@@ -38,14 +38,18 @@ public:
     static int tapeFrame(uint32_t t);
     // Whether the greetings dot at row r, column c is bright in this frame.
     bool greetsDotLit(int row, int column) const;
-    // Moves the scroll on after a frame that took dt milliseconds.
-    void advanceGreets(float dt);
+    // Moves the scroll to the frame at demo time `time`, dt ms after the previous one.
+    void advanceGreets(uint32_t time, float dt);
 
     SpectrumMeter meter;
     std::array<float, 3> panelPosition{0.0f, 0.0f, 0.0f};
     std::array<float, 3> cassettePosition{0.0f, 0.0f, 0.0f};
     int greetsOffset = 0;
     bool showGreets = false;
+    // The scroll's exact position, which greetsOffset rounds; when the last "showGreets" came.
+    float greetsScroll = 0.0f;
+    uint32_t greetsShownAt = 0;
+    bool greetsFirstFrame = false;
 
     // Resources: all belong to their pools; null when the pool does not hold them.
     Object3D* boomboxObject = nullptr;
@@ -72,7 +76,7 @@ private:
     void drawGround();
     void drawBoombox();
     void drawSpeakers();
-    void drawPanel(float dt);
+    void drawPanel();
     void drawMeter();
     void drawGreets();
     void drawCassette(uint32_t t);

@@ -18,6 +18,8 @@ const std::array<float, 4> ribbonColor{1.0f, 1.0f, 1.0f, 1.5f};
 
 constexpr float floorHeight = -5.0f;
 constexpr float floorHalfSize = 40.0f;
+// The view's turn about the tip, degrees per millisecond.
+constexpr float turnPerMs = 0.05f;
 
 } // namespace
 
@@ -97,11 +99,14 @@ void NeonRibbonEffect::drawFloor() {
 
 void NeonRibbonEffect::advanceTo(uint32_t time) {
     if (growTween.covers(time) && ribbon1 && ribbon2)
-        ribbon1->angle += frameStep(time) * 0.05f;
+        ribbon1->angle += frameStep(time) * turnPerMs;
 }
 
 void NeonRibbonEffect::draw(uint32_t time) {
     glEnable(GL_DEPTH_TEST);
+    // Unlit, as every frame after the first shows it (the effects before it switch lighting
+    // off): the first frame after a start position would otherwise show the lines dimmed.
+    glDisable(GL_LIGHTING);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glTranslatef(0.0f, 0.0f, -10.0f);
@@ -110,9 +115,11 @@ void NeonRibbonEffect::draw(uint32_t time) {
         return;
 
     const float grown = valueAt(growTween, time)[0];
-    // The frame shows the turn it had before this frame's step.
-    const float angle = ribbon1->angle;
+    // The frame shows the turn one frame at 60 frames/s before its own time, as it always did at
+    // that rate; taken from this frame's time, not from the previous frame's, any frame rate shows
+    // the same turn at the same time.
     advanceTo(time);
+    const float angle = ribbon1->angle - turnPerMs * referenceFrame;
 
     // The tip of the first line stays in one place on screen while the world turns about it.
     const int count = static_cast<int>(grown);

@@ -225,6 +225,7 @@ void OutrunEffect::reset() {
     road->turn = 0.0f;
     road->hill = 0.0f;
     road->speed = 0.005f;
+    lagged = {road->speed, road->speed, road->turn, road->hill, {road->speed, road->turn, road->hill}};
 }
 
 void OutrunEffect::callMethod(std::string method, ParameterGroup* group) {
@@ -255,23 +256,52 @@ void OutrunEffect::advanceTo(uint32_t time) {
     if (!road)
         return;
     RoadTilemap& r = *road;
-    const float dt = frameStep(time);
-    // The backdrop pans with the curve of the previous frame, tuned per frame at 60 frames/s.
-    r.backgroundScroll += perFrame(turnScale * r.turn * r.bend(3.0f) / 30.0f, dt);
-    // The road moves at the previous frame's speed, the trees at this frame's.
-    r.scroll = wrapInto(r.scroll + dt * r.speed, static_cast<float>(r.rowsPerRepeat) * r.tileSize);
+    // Tuned per frame at 60 frames/s, the road moved at the previous frame's speed, the trees at
+    // this frame's, the backdrop panned with the previous frame's curve: half a frame behind and
+    // ahead of the frame's time. Taken a millisecond at a time with the ramps where they stood
+    // that much earlier or later, every frame rate covers the same distance by the same time.
+    const int steps = static_cast<int>(std::lround(frameStep(time)));
+    // Half a frame from the middle of each millisecond's step, which ends at u: 9 ms back, 8 ahead.
+    const uint32_t behind = static_cast<uint32_t>(std::lround(referenceFrame / 2.0f + 0.5f));
+    const uint32_t ahead = static_cast<uint32_t>(std::lround(referenceFrame / 2.0f - 0.5f));
+    const float panPerMs = turnScale * r.bend(3.0f) / 30.0f / referenceFrame;
+    const float rowsLength = static_cast<float>(r.rowsPerRepeat) * r.tileSize;
+    const float spacing = (r.width / static_cast<float>(r.tilesAcross)) * static_cast<float>(r.repeats);
+    float roadDistance = 0.0f;
+    float treeDistance = 0.0f;
+    // A value set on the road from outside a ramp holds from now on.
+    if (r.speed != lagged.seen[0])
+        lagged.speed = lagged.treeSpeed = r.speed;
+    if (r.turn != lagged.seen[1])
+        lagged.turn = r.turn;
+    if (r.hill != lagged.seen[2])
+        lagged.hill = r.hill;
+    for (int i = steps - 1; i >= 0; --i) {
+        const uint32_t u = time - static_cast<uint32_t>(i);
+        if (u >= behind) {
+            applyTween(r.speedTween, u - behind, lagged.speed);
+            applyTween(r.turnTween, u - behind, lagged.turn);
+        }
+        applyTween(r.speedTween, u + ahead, lagged.treeSpeed);
+        r.backgroundScroll += panPerMs * lagged.turn;
+        roadDistance += lagged.speed;
+        treeDistance += lagged.treeSpeed;
+    }
+    r.scroll = wrapInto(r.scroll + roadDistance, rowsLength);
+    r.treeScroll = wrapInto(r.treeScroll + treeDistance, spacing);
+    // The backdrop stands where the hill stood a frame at 60 frames/s before.
+    const uint32_t frame = static_cast<uint32_t>(std::lround(referenceFrame));
+    if (time >= frame)
+        applyTween(r.hillTween, time - frame, lagged.hill);
     applyTween(r.turnTween, time, r.turn);
     applyTween(r.hillTween, time, r.hill);
     applyTween(r.speedTween, time, r.speed);
-    const float spacing = (r.width / static_cast<float>(r.tilesAcross)) * static_cast<float>(r.repeats);
-    r.treeScroll = wrapInto(r.treeScroll + r.speed * dt, spacing);
+    lagged.seen = {r.speed, r.turn, r.hill};
 }
 
 void OutrunEffect::draw(uint32_t time) {
     if (!road)
         return;
-    // The backdrop stands at the previous frame's hill.
-    const float backdropHill = road->hill;
     advanceTo(time);
 
     glMatrixMode(GL_MODELVIEW);
@@ -281,7 +311,7 @@ void OutrunEffect::draw(uint32_t time) {
     glCullFace(GL_BACK);
     glDisable(GL_DEPTH_TEST);
 
-    drawBackdrop(backdropHill);
+    drawBackdrop(lagged.hill);
     glEnable(GL_DEPTH_TEST);
     drawRoad();
     drawHaze();

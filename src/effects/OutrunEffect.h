@@ -2,6 +2,7 @@
 // An endless arcade drive: a tiled road streaming towards the viewer that bends and climbs,
 // a scrolling backdrop, a dark haze at the horizon, palm silhouettes along the road and the
 // car in front. The timeline ramps the curve, the hill and the speed, and swaps the car picture.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -115,6 +116,17 @@ public:
     Timestamp hillEnd;
     Timestamp speedStart;
     Timestamp speedEnd;
+
+    // The ramps' values where the motion reads them: the road's and the trees' speed, the curve the
+    // backdrop pans with, the hill it stands at (advanceTo says when each is taken).
+    struct Lagged {
+        float speed = 0.005f;
+        float treeSpeed = 0.005f;
+        float turn = 0.0f;
+        float hill = 0.0f;
+        std::array<float, 3> seen{0.005f, 0.0f, 0.0f}; // speed, turn, hill as the last step left them
+    };
+    Lagged lagged;
 
     // The smallest colour map: one repeat of rows of tiles, three bytes each.
     static constexpr int minimumRoadmapBytes = 100 * 12 * 3;

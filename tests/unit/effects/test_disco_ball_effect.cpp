@@ -321,8 +321,10 @@ TEST_F(DiscoBallGLTest, FacetFacingTheViewerFlashesTheScreenInItsColour) {
 
 TEST_F(DiscoBallGLTest, RoomAndBallShowWithoutAGlint) {
     effect.init();
-    // Turned by 45 degrees: both facets look 45 degrees away from the viewer.
-    effect.spin = 45.0f;
+    // Shown turned by 45 degrees (a frame at 60 frames/s behind its spin after the frame's step of
+    // 0 ms): both facets look 45 degrees away from the viewer.
+    effect.spin = 45.0f + DiscoBallEffect::spinPerMs * Effect::referenceFrame;
+    effect.lastDrawTime = 1000;
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     effect.draw(1000);
     EXPECT_EQ(effect.glint, 0.0f);

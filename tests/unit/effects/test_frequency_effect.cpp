@@ -57,10 +57,10 @@ protected:
         effect.callMethod(name, &group);
     }
 
-    // One frame of the latch at time t, as the action pool runs it.
-    std::string frame(uint32_t t, float level) {
+    // One frame of the latch at time t, as the action pool runs it: drawn, or stepped by a rebuild.
+    std::string frame(uint32_t t, float level, bool drawn = true) {
         CoutCapture capture;
-        effect.updateLatch(t, level);
+        effect.updateLatch(t, level, drawn);
         effect.lastDrawTime = t;
         return capture.text();
     }
@@ -86,8 +86,9 @@ TEST_F(FrequencyEffectTest, InitGivesTheStartState) {
 struct LatchStep {
     uint32_t t;
     float level;
-    bool closed;     // the latch after the frame
-    const char* log; // what the frame writes
+    bool closed;       // the latch after the frame
+    const char* log;   // what the frame writes
+    bool drawn = true; // false: a frame stepped by a rebuild, without drawing
 };
 
 struct LatchCase {
@@ -100,7 +101,7 @@ class Latch : public FrequencyEffectTest, public ::testing::WithParamInterface<L
 TEST_P(Latch, FollowsTheBandLevel) {
     for (const LatchStep& step : GetParam().steps) {
         SCOPED_TRACE("t = " + std::to_string(step.t));
-        EXPECT_EQ(frame(step.t, step.level), step.log);
+        EXPECT_EQ(frame(step.t, step.level, step.drawn), step.log);
         EXPECT_EQ(effect.triggered, step.closed);
     }
 }
@@ -133,7 +134,14 @@ INSTANTIATE_TEST_SUITE_P(
                    {164, 0.0f, false, ""},
                    {350, 0.4f, false, "164 > 350\n"},
                    {366, 0.4f, true, "350 > 350\n"},
-                   {382, 0.0f, false, ""}}}),
+                   {382, 0.0f, false, ""}}},
+        // A rebuild moves the latch as drawn frames do but writes nothing; the next drawn frame does.
+        LatchCase{"ARebuildIsSilent",
+                  {{100, 0.4f, true, "", false},
+                   {116, 0.0f, false, "", false},
+                   {132, 0.4f, false, "", false},
+                   {350, 0.4f, false, "132 > 350\n"},
+                   {366, 0.4f, true, "350 > 350\n"}}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(FrequencyEffectTest, BandLevelIsTheMeanOfTheLeftBand) {
@@ -278,7 +286,7 @@ TEST_F(FrequencyEffectTest, ClosesOncePerBeatOfRealMusic) {
         effect.querySpectrum();
         float level = 0.0f;
         ASSERT_TRUE(effect.bandLevel(level));
-        effect.updateLatch(t, level);
+        effect.updateLatch(t, level, true);
         effect.lastDrawTime = t;
         if (effect.triggered && !wasClosed)
             ++closings;

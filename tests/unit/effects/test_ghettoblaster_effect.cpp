@@ -176,11 +176,11 @@ void PrintTo(const ScrollCase& c, std::ostream* os) {
 
 class GreetsScroll : public ::testing::TestWithParam<ScrollCase> {};
 
-TEST_P(GreetsScroll, AdvancesByAThirdOfTheFrameTime) {
+TEST_P(GreetsScroll, MovesFiveValuesPerFrameAt60FramesASecond) {
     GhettoblasterEffect effect;
     effect.showGreets = GetParam().showing;
     effect.greetsOffset = GetParam().offset;
-    effect.advanceGreets(GetParam().dt);
+    effect.advanceGreets(0, GetParam().dt);
     EXPECT_EQ(effect.greetsOffset, GetParam().expectedOffset);
     EXPECT_EQ(effect.showGreets, GetParam().expectedShowing);
 }
@@ -188,11 +188,37 @@ TEST_P(GreetsScroll, AdvancesByAThirdOfTheFrameTime) {
 INSTANTIATE_TEST_SUITE_P(
     Table, GreetsScroll,
     ::testing::Values(ScrollCase{"SixteenMsMovesFive", true, 0, 16.0f, 5, true},
-                      ScrollCase{"FractionsOfAMsAreDropped", true, 10, 35.9f, 21, true},
+                      ScrollCase{"ThirtyFramesASecondMovesTen", true, 10, 1000.0f / 30.0f, 20, true},
                       ScrollCase{"HiddenDoesNotMove", false, 300, 16.0f, 300, false},
                       ScrollCase{"JustBeforeTheEnd", true, 5094, 16.0f, 5099, true},
                       ScrollCase{"ReachingTheEndStopsAndRewinds", true, 5095, 16.0f, 0, false}),
     [](const ::testing::TestParamInfo<ScrollCase>& info) { return std::string(info.param.name); });
+
+// Shown from 00:01:000, at any frame rate each frame shows the scroll at its own time: 0.3 values a
+// ms, 5 a frame at 60 frames/s as before, from where it was asked for.
+TEST(GreetsScrollOverTime, EachFrameShowsTheScrollAtItsOwnTime) {
+    for (int fps : {60, 30, 144, 24}) {
+        SCOPED_TRACE(std::to_string(fps) + " frames/s");
+        GhettoblasterEffect effect;
+        effect.methodTime = 1000;
+        call(effect, "showGreets");
+        std::vector<int> offsets;
+        uint32_t previous = 990;
+        for (uint32_t k = 0; k * 1000 / static_cast<uint32_t>(fps) <= 1000; ++k) {
+            // Frames on the frame rate's own grid of whole ms; the first one at or after the call.
+            const uint32_t t =
+                1000 + (k * 1000 + static_cast<uint32_t>(fps) - 1) / static_cast<uint32_t>(fps);
+            effect.advanceGreets(t, static_cast<float>(t - previous));
+            previous = t;
+            offsets.push_back(effect.greetsOffset);
+            EXPECT_NEAR(effect.greetsOffset, 0.3 * (t - 1000), 0.5 + 1e-3) << "at " << t;
+        }
+        if (fps == 60) {
+            EXPECT_EQ(std::vector<int>(offsets.begin(), offsets.begin() + 4),
+                      (std::vector<int>{0, 5, 10, 15}));
+        }
+    }
+}
 
 // The whole scene with small resources made in the test.
 class GhettoblasterGLTest : public GLTest {
@@ -346,16 +372,17 @@ TEST_F(GhettoblasterGLTest, GreetingDotsLightOnlyWhileShownAndALateFrameScrollsF
     const int dim = frame(1000);
     EXPECT_EQ(effect.greetsOffset, 0);
     call(effect, "showGreets");
+    // Asked for at 0 ms, over a second before the frame: the scroll starts where it stands.
     const int bright = frame(1016);
     EXPECT_GT(bright, dim + 100);
     EXPECT_LT(dim, 100);
-    EXPECT_EQ(effect.greetsOffset, 5);
+    EXPECT_EQ(effect.greetsOffset, 0);
     // More than a second after the previous frame counts as 16 ms.
     frame(5000);
-    EXPECT_EQ(effect.greetsOffset, 10);
+    EXPECT_EQ(effect.greetsOffset, 5);
     call(effect, "noShowGreets");
     EXPECT_EQ(frame(5016), dim);
-    EXPECT_EQ(effect.greetsOffset, 10);
+    EXPECT_EQ(effect.greetsOffset, 5);
 }
 
 // A resource the pools do not hold: one line at init, and frames that draw the rest.

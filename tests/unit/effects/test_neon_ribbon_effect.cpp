@@ -59,6 +59,9 @@ protected:
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         effect.lastDrawTime = previous;
+        // As the main loop leaves it before the first frame: the lines must not come out lit.
+        glEnable(GL_LIGHTING);
+        glEnable(GL_LIGHT0);
         effect.draw(t);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
@@ -201,7 +204,7 @@ TEST_P(NeonRibbonFrames, DrawOnlyInsideTheIntervalAndTurnByFrameTime) {
         EXPECT_EQ(rgba[0], 255) << "tip at " << x << "," << y;
         EXPECT_EQ(rgba[2], 255);
         // The view: the tip of the grown part lands at (1, 1, -13), and the rest of the world
-        // is turned about it by the angle from before this frame.
+        // is turned about it by the angle one frame at 60 frames/s before this frame's time.
         const Vec3 tip = effect.ribbon1->point(c.tipPoint);
         float m[16];
         glGetFloatv(GL_MODELVIEW_MATRIX, m);
@@ -213,7 +216,7 @@ TEST_P(NeonRibbonFrames, DrawOnlyInsideTheIntervalAndTurnByFrameTime) {
         EXPECT_NEAR(eye[2], -13.0f, 1e-3f);
         glPushMatrix();
         glLoadIdentity();
-        glRotatef(10.0f, tip[0], tip[1], tip[2]);
+        glRotatef(c.angle - 0.05f * Effect::referenceFrame, tip[0], tip[1], tip[2]);
         float turn[16];
         glGetFloatv(GL_MODELVIEW_MATRIX, turn);
         glPopMatrix();

@@ -393,16 +393,43 @@ INSTANTIATE_TEST_SUITE_P(
                  {{9000, 0.005f}, {10000, 0.005f}, {11000, 0.005f}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(OutrunGLTest, NewSpeedMovesTheRoadFromTheNextFrameAndTheTreesAtOnce) {
+// A speed ramp driven at several frame rates: by the same time the road and the trees have covered
+// the same distance, and at 60 frames/s the same as the per-frame steps it was tuned with (the road
+// at the previous frame's speed, the trees at this frame's).
+TEST_F(OutrunGLTest, ASpeedRampCoversTheSameDistanceAtEveryFrameRate) {
     initQuietly();
-    call("softSpeed", {{"p1", "00:01:000"}, {"p2", "00:01:020"}, {"p3", "0.0"}, {"p4", "0.01"}});
+    call("softSpeed", {{"p1", "00:01:000"}, {"p2", "00:02:000"}, {"p3", "0.005"}, {"p4", "0.011"}});
     RoadTilemap& road = *effect.road;
-    effect.lastDrawTime = 1000;
-    frame(1020); // the road still moves at 0.005, the trees already at 0.01
-    EXPECT_NEAR(road.scroll, 0.1f, 1e-6f);
-    EXPECT_NEAR(road.treeScroll, 0.2f, 1e-6f);
-    frame(1040);
-    EXPECT_NEAR(road.scroll, 0.3f, 1e-6f);
+    const auto speedAt = [](uint32_t t) {
+        return t < 1000 ? 0.005f : std::min(0.011f, 0.005f + 0.006f * (t - 1000) / 1000.0f);
+    };
+    std::vector<std::pair<float, float>> reached;
+    for (uint32_t fps : {60u, 30u, 120u, 25u}) {
+        effect.reset();
+        effect.lastDrawTime = 0;
+        float road60 = 0.0f, trees60 = 0.0f;
+        uint32_t previous = 0;
+        for (uint32_t k = 1; k * 1000 / fps <= 2400; ++k) {
+            const uint32_t t = k * 1000 / fps;
+            effect.advanceTo(t);
+            effect.lastDrawTime = t;
+            road60 += static_cast<float>(t - previous) * speedAt(previous);
+            trees60 += static_cast<float>(t - previous) * speedAt(t);
+            previous = t;
+        }
+        ASSERT_EQ(previous, 2400u);
+        // Unwrapped: the road wraps by 0.84, the trees by 1.4.
+        const float roadWrapped = std::fmod(road60, 0.84f), treesWrapped = std::fmod(trees60, 1.4f);
+        if (fps == 60) {
+            EXPECT_NEAR(road.scroll, roadWrapped, 0.002f);
+            EXPECT_NEAR(road.treeScroll, treesWrapped, 0.002f);
+        }
+        reached.emplace_back(road.scroll, road.treeScroll);
+    }
+    for (const auto& [scroll, trees] : reached) {
+        EXPECT_NEAR(scroll, reached[0].first, 1e-4f);
+        EXPECT_NEAR(trees, reached[0].second, 1e-4f);
+    }
 }
 
 struct PanCase {

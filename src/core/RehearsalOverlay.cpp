@@ -43,7 +43,8 @@ std::string barBeatText(uint32_t time, const std::string& bpm) {
     return "bar " + std::to_string(beats / 4 + 1) + "." + std::to_string(beats % 4 + 1);
 }
 
-std::vector<std::string> overlayLines(const OverlayFacts& f, double medianFrameMs, double targetMs) {
+std::vector<std::string> overlayLines(const OverlayFacts& f, double medianFrameMs, double targetMs,
+                                      double topMs) {
     std::vector<std::string> lines;
     lines.push_back(stampText(f.time) + "  " + barBeatText(f.time, f.bpm) + (f.paused ? "  (paused)" : ""));
     lines.push_back("nearest checkpoint " + stampText(nearestCheckpoint(f.time, f.checkpoints)));
@@ -59,7 +60,8 @@ std::vector<std::string> overlayLines(const OverlayFacts& f, double medianFrameM
     if (f.running.size() > kMostListed)
         lines.push_back("  and " + std::to_string(f.running.size() - kMostListed) + " more");
     lines.push_back("frame times, last " + std::to_string(RehearsalOverlay::graphSpanMs / 1000) +
-                    " s: median " + milliseconds(medianFrameMs) + ", target " + milliseconds(targetMs));
+                    " s: median " + milliseconds(medianFrameMs) + ", target " + milliseconds(targetMs) +
+                    ", top " + milliseconds(topMs));
     return lines;
 }
 
@@ -81,6 +83,13 @@ double RehearsalOverlay::medianFrameMs() const {
     return *middle;
 }
 
+double RehearsalOverlay::graphTopMs(double targetMs) const {
+    double top = 2.0 * targetMs;
+    for (const Frame& f : frames)
+        top = std::max(top, static_cast<double>(f.ms));
+    return top;
+}
+
 void RehearsalOverlay::draw(const OverlayFacts& facts, int width, int height, double targetMs) {
     if (!visible || width <= 0 || height <= 0)
         return;
@@ -88,7 +97,7 @@ void RehearsalOverlay::draw(const OverlayFacts& facts, int width, int height, do
     const int margin = 6 * s;
     const int pad = 4 * s;
     const int line = BitmapFont::lineHeight * s;
-    const std::vector<std::string> lines = overlayLines(facts, medianFrameMs(), targetMs);
+    const std::vector<std::string> lines = overlayLines(facts, medianFrameMs(), targetMs, graphTopMs(targetMs));
 
     int textWidth = 0;
     for (const std::string& text : lines)
@@ -105,23 +114,24 @@ void RehearsalOverlay::draw(const OverlayFacts& facts, int width, int height, do
         font.text(batch, margin + pad, y, lines[i], s, i == 0 ? kHeading : kText);
 
     // The graph: time runs left to right over the last graphSpanMs; a frame is a bar as wide as it
-    // lasted and as high as its time, its top standing for twice the target.
+    // lasted and as high as its time; the top stands for twice the target or the slowest frame.
     const float gx = static_cast<float>(margin + pad);
     const float gy = static_cast<float>(y + s);
     const float gw = static_cast<float>(graphWidth);
     const float gh = static_cast<float>(graphHeight);
     font.rect(batch, gx, gy, gx + gw, gy + gh, kGraphBack);
-    if (!frames.empty() && targetMs > 0.0) {
+    const double topMs = graphTopMs(targetMs);
+    if (!frames.empty() && topMs > 0.0) {
         const uint32_t now = frames.back().ticks;
         const float perMs = gw / static_cast<float>(graphSpanMs);
         for (const Frame& f : frames) {
             const float right = gx + gw - static_cast<float>(now - f.ticks) * perMs;
             const float left = std::max(gx, right - std::max(f.ms * perMs, 1.0f));
-            const float share = std::min(1.0f, static_cast<float>(f.ms / (2.0 * targetMs)));
+            const float share = std::min(1.0f, static_cast<float>(f.ms / topMs));
             font.rect(batch, left, gy + gh * (1.0f - share), right, gy + gh, f.ms > targetMs ? kLate : kInTime);
         }
     }
-    const float targetY = std::floor(gy + gh / 2.0f);
+    const float targetY = std::floor(gy + gh * static_cast<float>(1.0 - targetMs / topMs));
     font.rect(batch, gx, targetY, gx + gw, targetY + s, kTargetLine);
     font.draw(batch, width, height);
 }

@@ -32,8 +32,9 @@ struct OverlayFacts {
 // "bar 3.2" for a demo time (bars of four beats, both counted from 1), or "no bpm" without a
 // positive bpm.
 std::string barBeatText(uint32_t time, const std::string& bpm);
-// The overlay's text lines, top to bottom (the graph's caption last).
-std::vector<std::string> overlayLines(const OverlayFacts& facts, double medianFrameMs, double targetMs);
+// The overlay's text lines, top to bottom (the graph's caption last, with the time its top stands for).
+std::vector<std::string> overlayLines(const OverlayFacts& facts, double medianFrameMs, double targetMs,
+                                      double topMs);
 
 class RehearsalOverlay {
 public:
@@ -48,6 +49,8 @@ public:
     void draw(const OverlayFacts& facts, int width, int height, double targetMs);
     // The median of the frame times kept; 0 without any.
     double medianFrameMs() const;
+    // What the graph's top stands for: twice the target, or the slowest frame kept when longer.
+    double graphTopMs(double targetMs) const;
 
 private:
     struct Frame {

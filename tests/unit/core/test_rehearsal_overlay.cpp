@@ -44,12 +44,12 @@ TEST(RehearsalOverlay, Lines) {
         "running effects: 2",
         "  005 sky DisplayTexture -> fbSky",
         "  010 fade FadeEffect -> screen",
-        "frame times, last 5 s: median 12.3 ms, target 16.7 ms",
+        "frame times, last 5 s: median 12.3 ms, target 16.7 ms, top 33.3 ms",
     };
-    EXPECT_EQ(overlayLines(facts, 12.34, 1000.0 / 60.0), expected);
+    EXPECT_EQ(overlayLines(facts, 12.34, 1000.0 / 60.0, 2000.0 / 60.0), expected);
 
     OverlayFacts plain;
-    const std::vector<std::string> lines = overlayLines(plain, 0.0, 40.0);
+    const std::vector<std::string> lines = overlayLines(plain, 0.0, 40.0, 80.0);
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[0], "00:00:000  no bpm");
     EXPECT_EQ(lines[1], "nearest checkpoint none");
@@ -61,7 +61,7 @@ TEST(RehearsalOverlay, ALongListOfEffectsIsCut) {
     OverlayFacts facts;
     for (int i = 0; i < 23; ++i)
         facts.running.push_back({i, "e" + std::to_string(i), "FadeEffect", "screen"});
-    const std::vector<std::string> lines = overlayLines(facts, 0.0, 16.0);
+    const std::vector<std::string> lines = overlayLines(facts, 0.0, 16.0, 32.0);
     EXPECT_EQ(lines.size(), 5u + 20u + 1u + 1u);
     EXPECT_EQ(lines[lines.size() - 2], "  and 3 more");
 }
@@ -74,9 +74,12 @@ TEST(RehearsalOverlay, KeepsTheFrameTimesOfTheGraphSpanOnly) {
     for (int i = 0; i < 50; ++i)
         overlay.recordFrame(ticks += 100, 100.0);
     EXPECT_DOUBLE_EQ(overlay.medianFrameMs(), 100.0);
+    EXPECT_DOUBLE_EQ(overlay.graphTopMs(16.0), 100.0);
+    EXPECT_DOUBLE_EQ(overlay.graphTopMs(80.0), 160.0);
     for (uint32_t end = ticks + RehearsalOverlay::graphSpanMs + 10; ticks < end;)
         overlay.recordFrame(ticks += 10, 10.0);
     EXPECT_DOUBLE_EQ(overlay.medianFrameMs(), 10.0);
+    EXPECT_DOUBLE_EQ(overlay.graphTopMs(16.0), 32.0);
     EXPECT_FALSE(overlay.shown());
     overlay.toggle();
     EXPECT_TRUE(overlay.shown());

@@ -158,7 +158,8 @@ void BitmapFont::draw(const QuadBatch& batch, int width, int height) {
         makeTexture();
     glUseProgram(0);
     glActiveTexture(GL_TEXTURE0);
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_TEXTURE_BIT | GL_VIEWPORT_BIT | GL_CURRENT_BIT |
+                 GL_LIGHTING_BIT);
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
     glMatrixMode(GL_TEXTURE);
     glPushMatrix();

@@ -99,19 +99,21 @@ void RehearsalOverlay::draw(const OverlayFacts& facts, int width, int height, do
     const int line = BitmapFont::lineHeight * s;
     const std::vector<std::string> lines = overlayLines(facts, medianFrameMs(), targetMs, graphTopMs(targetMs));
 
-    int textWidth = 0;
-    for (const std::string& text : lines)
-        textWidth = std::max(textWidth, BitmapFont::textWidth(text, s));
     const int graphWidth = kGraphWidth * s;
     const int graphHeight = kGraphHeight * s;
-    const int panelWidth = std::max(textWidth, graphWidth) + 2 * pad;
-    const int panelHeight = static_cast<int>(lines.size()) * line + graphHeight + 2 * pad + s;
 
     batch.clear();
-    font.rect(batch, margin, margin, margin + panelWidth, margin + panelHeight, kPanel);
-    int y = margin + pad;
+    // A backing behind each line rather than one panel: on a software renderer every blended pixel
+    // costs, and the lines are mostly much shorter than the longest.
+    int y = margin;
+    for (size_t i = 0; i < lines.size(); ++i, y += line) {
+        const int top = i == 0 ? margin : y + pad;
+        font.rect(batch, margin, top, margin + BitmapFont::textWidth(lines[i], s) + 2 * pad, y + pad + line, kPanel);
+    }
+    y = margin + pad;
     for (size_t i = 0; i < lines.size(); ++i, y += line)
         font.text(batch, margin + pad, y, lines[i], s, i == 0 ? kHeading : kText);
+    font.rect(batch, margin, y, margin + graphWidth + 2 * pad, y + graphHeight + pad + s, kPanel);
 
     // The graph: time runs left to right over the last graphSpanMs; a frame is a bar as wide as it
     // lasted and as high as its time; the top stands for twice the target or the slowest frame.

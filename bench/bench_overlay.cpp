@@ -29,9 +29,12 @@ OverlayFacts sceneFacts() {
     facts.loopFrom = 128000;
     facts.loopTo = 144000;
     facts.scale = 0.85f;
-    facts.running = {{5, "sky", "DisplayTexture", "fbSky"},       {10, "carpet", "PixelCarpetEffect", "screen"},
-                     {30, "sparks", "ParticleSystemEffect", "screen"}, {50, "bloom", "BloomEffect", "fbGlow"},
-                     {94, "whiteout", "FadeEffect", "screen"},     {95, "curtain", "FadeEffect", "screen"}};
+    facts.running = {{5, "sky", "DisplayTexture", "fbSky"},
+                     {10, "carpet", "PixelCarpetEffect", "screen"},
+                     {30, "sparks", "ParticleSystemEffect", "screen"},
+                     {50, "bloom", "BloomEffect", "fbGlow"},
+                     {94, "whiteout", "FadeEffect", "screen"},
+                     {95, "curtain", "FadeEffect", "screen"}};
     return facts;
 }
 

@@ -273,6 +273,7 @@ void Rehearsal::drawOverlay() {
     const ScreenSettings* screen = Screen::settings();
     if (!surface)
         return;
-    const double target = screen && screen->targetFrameRate > 0.0f ? 1000.0 / screen->targetFrameRate : 1000.0 / 60.0;
+    const double target =
+        screen && screen->targetFrameRate > 0.0f ? 1000.0 / screen->targetFrameRate : 1000.0 / 60.0;
     overlay.draw(overlayFacts(), surface->w, surface->h, target);
 }

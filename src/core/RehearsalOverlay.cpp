@@ -97,7 +97,8 @@ void RehearsalOverlay::draw(const OverlayFacts& facts, int width, int height, do
     const int margin = 6 * s;
     const int pad = 4 * s;
     const int line = BitmapFont::lineHeight * s;
-    const std::vector<std::string> lines = overlayLines(facts, medianFrameMs(), targetMs, graphTopMs(targetMs));
+    const std::vector<std::string> lines =
+        overlayLines(facts, medianFrameMs(), targetMs, graphTopMs(targetMs));
 
     const int graphWidth = kGraphWidth * s;
     const int graphHeight = kGraphHeight * s;
@@ -108,7 +109,8 @@ void RehearsalOverlay::draw(const OverlayFacts& facts, int width, int height, do
     int y = margin;
     for (size_t i = 0; i < lines.size(); ++i, y += line) {
         const int top = i == 0 ? margin : y + pad;
-        font.rect(batch, margin, top, margin + BitmapFont::textWidth(lines[i], s) + 2 * pad, y + pad + line, kPanel);
+        font.rect(batch, margin, top, margin + BitmapFont::textWidth(lines[i], s) + 2 * pad, y + pad + line,
+                  kPanel);
     }
     y = margin + pad;
     for (size_t i = 0; i < lines.size(); ++i, y += line)
@@ -130,7 +132,8 @@ void RehearsalOverlay::draw(const OverlayFacts& facts, int width, int height, do
             const float right = gx + gw - static_cast<float>(now - f.ticks) * perMs;
             const float left = std::max(gx, right - std::max(f.ms * perMs, 1.0f));
             const float share = std::min(1.0f, static_cast<float>(f.ms / topMs));
-            font.rect(batch, left, gy + gh * (1.0f - share), right, gy + gh, f.ms > targetMs ? kLate : kInTime);
+            font.rect(batch, left, gy + gh * (1.0f - share), right, gy + gh,
+                      f.ms > targetMs ? kLate : kInTime);
         }
     }
     const float targetY = std::floor(gy + gh * static_cast<float>(1.0 - targetMs / topMs));

@@ -1,6 +1,7 @@
 #pragma once
 // The rehearsal window's title, "Showcore rehearsal 00:12:000, nearest checkpoint 00:12:000, scale
-// 0.85, loop 00:12:000 to 00:20:000" (the loop while one runs), and the same description of a demo time for the rehearsal's log lines.
+// 0.85, loop 00:12:000 to 00:20:000" (the loop while one runs), and the same description of a demo time for
+// the rehearsal's log lines.
 #include <cstdint>
 #include <string>
 

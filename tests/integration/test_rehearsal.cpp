@@ -520,7 +520,8 @@ TEST_F(Rehearsal, TabShowsTheOverlayOverThePictureButNeverInTheHeldPicture) {
     ASSERT_TRUE(eventually([&] { return windowName(window).find("(paused)") != std::string::npos; }));
     EXPECT_TRUE(eventually(overlayed)) << "the overlay went with the pause";
     pressKey(window, "Tab");
-    ASSERT_TRUE(showcore->waitForOutput("Rehearsal: overlay hidden", kConditionLimitMs)) << showcore->output();
+    ASSERT_TRUE(showcore->waitForOutput("Rehearsal: overlay hidden", kConditionLimitMs))
+        << showcore->output();
     EXPECT_TRUE(eventually(allRed)) << "the held picture holds the overlay";
 
     pressKey(window, "Escape");
@@ -544,9 +545,11 @@ TEST_F(Rehearsal, LLoopsTheSpanBetweenTheCheckpointsUntilPressedAgain) {
     pressKey(window, "space");
     ASSERT_TRUE(eventually([&] { return windowName(window).find("(paused)") != std::string::npos; }));
     pressKey(window, "Home");
-    ASSERT_TRUE(showcore->waitForOutput("Rehearsal: jump to 00:00:000", kConditionLimitMs)) << showcore->output();
+    ASSERT_TRUE(showcore->waitForOutput("Rehearsal: jump to 00:00:000", kConditionLimitMs))
+        << showcore->output();
     pressKey(window, "Next");
-    ASSERT_TRUE(showcore->waitForOutput("Rehearsal: jump to 00:01:000", kConditionLimitMs)) << showcore->output();
+    ASSERT_TRUE(showcore->waitForOutput("Rehearsal: jump to 00:01:000", kConditionLimitMs))
+        << showcore->output();
     pressKey(window, "l");
     ASSERT_TRUE(showcore->waitForOutput("Rehearsal: loop 00:01:000 to 00:03:000", kConditionLimitMs))
         << showcore->output();
@@ -574,7 +577,8 @@ TEST_F(Rehearsal, LLoopsTheSpanBetweenTheCheckpointsUntilPressedAgain) {
     EXPECT_GE(backs, 2) << looped;
 
     pressKey(window, "l");
-    ASSERT_TRUE(showcore->waitForOutput("Rehearsal: loop ended at ", kConditionLimitMs)) << showcore->output();
+    ASSERT_TRUE(showcore->waitForOutput("Rehearsal: loop ended at ", kConditionLimitMs))
+        << showcore->output();
     EXPECT_TRUE(eventually([&] { return titleTime(windowName(window)) > 4000; }))
         << "the show did not play on past the span";
     EXPECT_EQ(windowName(window).find("loop"), std::string::npos) << windowName(window);

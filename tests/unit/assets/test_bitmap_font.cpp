@@ -41,8 +41,22 @@ TEST(BitmapFont, EveryPrintableCharacterHasItsOwnGlyph) {
 TEST(BitmapFont, GlyphsSitWhereTheyShould) {
     // A few shapes whose every pixel is known: a misplaced sheet shifts them.
     // Rows of five, top first.
-    EXPECT_EQ(glyphOf('-'), "....." "....." "....." "#####" "....." "....." "....." ".....");
-    EXPECT_EQ(glyphOf('_'), "....." "....." "....." "....." "....." "....." "#####" ".....");
+    EXPECT_EQ(glyphOf('-'), "....."
+                            "....."
+                            "....."
+                            "#####"
+                            "....."
+                            "....."
+                            "....."
+                            ".....");
+    EXPECT_EQ(glyphOf('_'), "....."
+                            "....."
+                            "....."
+                            "....."
+                            "....."
+                            "....."
+                            "#####"
+                            ".....");
     EXPECT_EQ(glyphOf('|'), "..#....#....#....#....#....#....#.......");
     EXPECT_EQ(glyphOf('L'), "#....#....#....#....#....#....#####.....");
     // Descenders use the last row.

@@ -63,8 +63,8 @@ TEST(RehearsalKeys, LoopSpans) {
         {5000, {10000, 20000}, 200000, true, 0, 10000},      // before the first: from the start
         {5000, {}, 30000, true, 0, 30000},
         {40000, kCheckpoints, 50000, true, 32000, 50000}, // the end comes before the next one
-        {40000, {}, 30000, true, 0, 30000},              // held past the end: the span just played
-        {40000, {35000}, 30000, false, 0, 0},            // a checkpoint after the end: no span
+        {40000, {}, 30000, true, 0, 30000},               // held past the end: the span just played
+        {40000, {35000}, 30000, false, 0, 0},             // a checkpoint after the end: no span
     };
     for (const Case& c : cases) {
         uint32_t from = 1, to = 1;

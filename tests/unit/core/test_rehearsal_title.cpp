@@ -16,7 +16,8 @@ TEST(RehearsalTitle, ShowsTheTimeAndTheScale) {
     };
     const Case cases[] = {
         {12000, false, 1.0f, "", "Showcore rehearsal 00:12:000, nearest checkpoint none, scale 1"},
-        {61500, true, 0.85f, "", "Showcore rehearsal 01:01:500, nearest checkpoint none (paused), scale 0.85"},
+        {61500, true, 0.85f, "",
+         "Showcore rehearsal 01:01:500, nearest checkpoint none (paused), scale 0.85"},
         {0, false, 0.5f, "", "Showcore rehearsal 00:00:000, nearest checkpoint none, scale 0.5"},
         {3000, false, 1.0f, "00:01:000 to 00:04:000",
          "Showcore rehearsal 00:03:000, nearest checkpoint none, scale 1, loop 00:01:000 to 00:04:000"},

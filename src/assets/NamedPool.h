@@ -34,6 +34,13 @@ public:
         auto it = items.find(name);
         return it == items.end() ? nullptr : it->second.get();
     }
+    // The name an item is held under, or "" when the pool does not hold it.
+    std::string nameOf(const T* item) const {
+        for (const auto& [name, held] : items)
+            if (held.get() == item)
+                return name;
+        return std::string();
+    }
     // The name at a position in name order, or "" outside the pool.
     std::string keyAt(int index) const {
         if (index < 0 || index >= static_cast<int>(items.size()))

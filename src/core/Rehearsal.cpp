@@ -2,13 +2,20 @@
 
 #include <SDL/SDL.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <iostream>
 #include <utility>
 
+#include "assets/CurrentPools.h"
+#include "assets/DataFBOPool.h"
 #include "core/Music.h"
+#include "core/Screen.h"
 #include "core/VRLShowcore.h"
+#include "runtime/ActionPool.h"
 #include "runtime/DemoState.h"
+#include "runtime/Effect.h"
 #include "script/ParameterGroup.h"
 
 namespace {
@@ -17,6 +24,13 @@ namespace {
 long long millisecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
         .count();
+}
+
+// The sound block's "bpm" text; empty without one.
+std::string showBpm() {
+    const ParameterGroupSet* system = DemoState::shared.parameters;
+    const ParameterGroup* sound = system ? system->get("sound") : nullptr;
+    return sound ? sound->get("bpm") : std::string();
 }
 
 } // namespace
@@ -57,10 +71,15 @@ bool Rehearsal::onKey(RehearsalKey key, bool shift) {
     case RehearsalKey::Reload:
         reloadPending = true;
         return true;
+    case RehearsalKey::Loop:
+        toggleLoop();
+        return true;
+    case RehearsalKey::Overlay:
+        overlay.toggle();
+        std::cout << "Rehearsal: overlay " << (overlay.shown() ? "shown" : "hidden") << std::endl;
+        return true;
     default: {
-        const ParameterGroupSet* system = DemoState::shared.parameters;
-        const ParameterGroup* sound = system ? system->get("sound") : nullptr;
-        const uint32_t bar = barLength(sound ? sound->get("bpm") : std::string());
+        const uint32_t bar = barLength(showBpm());
         const int64_t target = jumpTarget(key, shift, showTime(), bar, showCheckpoints());
         if (target >= 0)
             pendingJump = target;
@@ -97,6 +116,8 @@ void Rehearsal::beginFrame() {
         jumpTo(static_cast<uint32_t>(pendingJump));
         pendingJump = -1;
     }
+    if (looping && !paused && !showBroken && VRLShowcore::demoTime() >= loopTo)
+        loopBack();
     if (paused)
         holdClockAt(heldTime);
     updateTitle(false);
@@ -131,9 +152,47 @@ void Rehearsal::jumpTo(uint32_t time) {
     if (showBroken)
         return;
     const auto began = std::chrono::steady_clock::now();
-    if (restartAt(time))
-        std::cout << "Rehearsal: jump to " << describeTime(time) << " (" << millisecondsSince(began) << " ms)"
+    if (!restartAt(time))
+        return;
+    std::cout << "Rehearsal: jump to " << describeTime(time) << " (" << millisecondsSince(began) << " ms)"
+              << std::endl;
+    if (looping && (time < loopFrom || time >= loopTo))
+        endLoop("the jump left it");
+}
+
+void Rehearsal::toggleLoop() {
+    if (looping) {
+        endLoop("L pressed");
+        return;
+    }
+    const uint32_t now = showTime();
+    const int64_t stop = VRLShowcore::stopTime.totalMilliseconds;
+    const uint32_t end = stop > 0 ? static_cast<uint32_t>(std::min<int64_t>(stop, UINT32_MAX)) : 0;
+    if (!loopSpan(now, showCheckpoints(), end, loopFrom, loopTo)) {
+        std::cout << "Rehearsal: no loop at " << stampText(now) << ": no span between checkpoints there"
                   << std::endl;
+        return;
+    }
+    looping = true;
+    std::cout << "Rehearsal: loop " << loopText() << std::endl;
+    updateTitle(true);
+}
+
+void Rehearsal::endLoop(const std::string& why) {
+    looping = false;
+    std::cout << "Rehearsal: loop ended at " << stampText(showTime()) << " (" << why << ")" << std::endl;
+    updateTitle(true);
+}
+
+void Rehearsal::loopBack() {
+    const auto began = std::chrono::steady_clock::now();
+    if (restartAt(loopFrom))
+        std::cout << "Rehearsal: loop back to " << describeTime(loopFrom) << musicPositionText() << " ("
+                  << millisecondsSince(began) << " ms)" << std::endl;
+}
+
+std::string Rehearsal::loopText() const {
+    return looping ? stampText(loopFrom) + " to " + stampText(loopTo) : std::string();
 }
 
 bool Rehearsal::restartAt(uint32_t time) {
@@ -170,5 +229,51 @@ void Rehearsal::reload(const std::string& cause) {
 }
 
 void Rehearsal::updateTitle(bool force) {
-    title.update(VRLShowcore::currentTicks, showTime(), paused, force);
+    title.update(VRLShowcore::currentTicks, showTime(), paused, loopText(), force);
+}
+
+void Rehearsal::frameTook(double ms) {
+    overlay.recordFrame(VRLShowcore::currentTicks, ms);
+}
+
+OverlayFacts Rehearsal::overlayFacts() const {
+    OverlayFacts facts;
+    facts.time = showTime();
+    facts.paused = paused;
+    facts.bpm = showBpm();
+    facts.checkpoints = showCheckpoints();
+    facts.looping = looping;
+    facts.loopFrom = loopFrom;
+    facts.loopTo = loopTo;
+    if (const ScreenSettings* screen = Screen::settings())
+        facts.scale = screen->renderScale;
+    if (const ActionPool* action = DemoState::shared.action) {
+        for (const auto& [key, effect] : action->entries()) {
+            OverlayFacts::Running running;
+            // Keys are the layer in three digits, "_" and the instance's name.
+            running.layer = std::atoi(key.substr(0, 3).c_str());
+            running.name = key.size() > 4 ? key.substr(4) : key;
+            running.className = effect->params ? effect->params->get("class") : std::string();
+            if (!effect->renderTarget)
+                running.target = "screen";
+            else if (CurrentPools::fbos)
+                running.target = CurrentPools::fbos->nameOf(effect->renderTarget);
+            if (running.target.empty())
+                running.target = "a framebuffer";
+            facts.running.push_back(std::move(running));
+        }
+    }
+    return facts;
+}
+
+void Rehearsal::drawOverlay() {
+    if (!overlay.shown())
+        return;
+    const SDL_Surface* surface = SDL_GetVideoSurface();
+    const ScreenSettings* screen = Screen::settings();
+    if (!surface)
+        return;
+    const double target =
+        screen && screen->targetFrameRate > 0.0f ? 1000.0 / screen->targetFrameRate : 1000.0 / 60.0;
+    overlay.draw(overlayFacts(), surface->w, surface->h, target);
 }

@@ -9,6 +9,7 @@
 
 #include "core/FileWatch.h"
 #include "core/RehearsalKeys.h"
+#include "core/RehearsalOverlay.h"
 #include "core/RehearsalTitle.h"
 #include "core/ShowRebuild.h"
 #include "core/StillPicture.h"
@@ -35,6 +36,10 @@ public:
     void endFrame();
     // The show passed its stop time in this frame: it pauses there.
     void reachedStop();
+    // After endFrame, before the frame is shown: the overlay over the whole window when it is on.
+    void drawOverlay();
+    // The wall time of the frame just shown, for the overlay's graph.
+    void frameTook(double ms);
 
 private:
     // The demo time the show stands at: the held one while paused.
@@ -48,11 +53,20 @@ private:
     void holdClockAt(uint32_t time);
     void updateTitle(bool force);
     std::string musicPositionText() const;
+    // L: loops the span between the checkpoints around the show's time, or ends the loop.
+    void toggleLoop();
+    void endLoop(const std::string& why);
+    // At the loop's end: back to its start, as a jump goes.
+    void loopBack();
+    // "00:12:000 to 00:20:000" while a loop runs, "" otherwise.
+    std::string loopText() const;
+    OverlayFacts overlayFacts() const;
 
     ShowRebuild rebuild;
     FileWatch files;
     RehearsalTitle title;
     StillPicture still;
+    RehearsalOverlay overlay;
     bool paused = false;
     bool pausePending = false;
     bool freshPicture = false;
@@ -60,4 +74,7 @@ private:
     uint32_t heldTime = 0;
     int64_t pendingJump = -1;
     bool reloadPending = false;
+    bool looping = false;
+    uint32_t loopFrom = 0;
+    uint32_t loopTo = 0;
 };

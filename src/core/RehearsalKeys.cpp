@@ -22,6 +22,8 @@ bool rehearsalKeyOf(int sdlSymbol, RehearsalKey& key) {
         {SDLK_PAGEDOWN, RehearsalKey::NextCheckpoint},
         {SDLK_HOME, RehearsalKey::Start},
         {SDLK_r, RehearsalKey::Reload},
+        {SDLK_l, RehearsalKey::Loop},
+        {SDLK_TAB, RehearsalKey::Overlay},
     };
     const auto it = keys.find(sdlSymbol);
     if (it == keys.end())
@@ -53,6 +55,21 @@ int64_t jumpTarget(RehearsalKey key, bool shift, uint32_t now, uint32_t bar,
     default:
         return -1;
     }
+}
+
+bool loopSpan(uint32_t now, const std::vector<uint32_t>& checkpoints, uint32_t end, uint32_t& from,
+              uint32_t& to) {
+    from = 0;
+    to = end;
+    for (uint32_t c : checkpoints) {
+        if (c <= now)
+            from = c;
+        else if (c < to) {
+            to = c;
+            break;
+        }
+    }
+    return to > from;
 }
 
 int64_t nearestCheckpoint(uint32_t time, const std::vector<uint32_t>& checkpoints) {

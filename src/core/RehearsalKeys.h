@@ -5,7 +5,17 @@
 #include <string>
 #include <vector>
 
-enum class RehearsalKey { Pause, Back, Forward, PreviousCheckpoint, NextCheckpoint, Start, Reload };
+enum class RehearsalKey {
+    Pause,
+    Back,
+    Forward,
+    PreviousCheckpoint,
+    NextCheckpoint,
+    Start,
+    Reload,
+    Loop,
+    Overlay
+};
 
 // The key of the mode that an SDL key symbol stands for; false for every other key.
 bool rehearsalKeyOf(int sdlSymbol, RehearsalKey& key);
@@ -14,6 +24,10 @@ bool rehearsalKeyOf(int sdlSymbol, RehearsalKey& key);
 // `bar` is the step with Shift; `checkpoints` are ascending.
 int64_t jumpTarget(RehearsalKey key, bool shift, uint32_t now, uint32_t bar,
                    const std::vector<uint32_t>& checkpoints);
+// The span a loop started at `now` repeats: from the last checkpoint at or before it (the start
+// without one) to the first after it (`end` without one). False when that span is empty.
+bool loopSpan(uint32_t now, const std::vector<uint32_t>& checkpoints, uint32_t end, uint32_t& from,
+              uint32_t& to);
 // The checkpoint closest to `time` (the earlier one on a tie), or -1 when there is none.
 int64_t nearestCheckpoint(uint32_t time, const std::vector<uint32_t>& checkpoints);
 // One bar in ms for a "bpm" text of the "sound" block (4 beats); 1000 ms when it gives none.

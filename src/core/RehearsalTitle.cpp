@@ -19,17 +19,17 @@ std::string describeTime(uint32_t time) {
     return stampText(time) + ", nearest checkpoint " + stampText(nearestCheckpoint(time, showCheckpoints()));
 }
 
-std::string RehearsalTitle::text(uint32_t time, bool paused, float scale) {
+std::string RehearsalTitle::text(uint32_t time, bool paused, float scale, const std::string& loop) {
     return "Showcore rehearsal " + describeTime(time) + (paused ? " (paused)" : "") + ", scale " +
-           floatToString(scale);
+           floatToString(scale) + (loop.empty() ? "" : ", loop " + loop);
 }
 
-void RehearsalTitle::update(uint32_t ticks, uint32_t time, bool paused, bool force) {
+void RehearsalTitle::update(uint32_t ticks, uint32_t time, bool paused, const std::string& loop, bool force) {
     if (!force && !shown.empty() && ticks - lastTicks < kTitleEveryMs)
         return;
     lastTicks = ticks;
     const ScreenSettings* screen = Screen::settings();
-    std::string title = text(time, paused, screen ? screen->renderScale : 1.0f);
+    std::string title = text(time, paused, screen ? screen->renderScale : 1.0f, loop);
     if (title != shown) {
         shown = std::move(title);
         SDL_WM_SetCaption(shown.c_str(), nullptr);

@@ -250,6 +250,9 @@ void VRLShowcore::runFrame() {
         if (profile)
             profile->endEngineStep("engine: capture (read-back, the encoder's queue)", true);
     }
+    // Over the finished frame at the window's size: never in a held picture or a capture.
+    if (rehearsal && intoWindow)
+        rehearsal->drawOverlay();
     // A frame the window does not preview is not shown either: a capture has read it above.
     if (intoWindow)
         SDL_GL_SwapBuffers();
@@ -260,6 +263,8 @@ void VRLShowcore::runFrame() {
     ++frameCount;
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - frameStart;
     frameStats.add(took.count(), demoTime());
+    if (rehearsal)
+        rehearsal->frameTook(took.count());
     // A held picture says nothing about what the show costs.
     if (scaleController && (!rehearsal || rehearsal->drawsEffects()))
         adaptScale(took.count(), drawn.count());

@@ -21,6 +21,8 @@ public:
 
     // Keys of the running effects in draw order ("007_tunnel").
     std::vector<std::string> runningKeys() const;
+    // The running effects by key, in draw order.
+    const std::map<std::string, Effect*>& entries() const { return running; }
 
 private:
     std::map<std::string, Effect*> running;

@@ -1,6 +1,7 @@
 // The rehearsal mode of the real showcore, driven by key presses through the X server: pausing holds
-// the picture, a jump lands on the frame a start position gives, and an edited script is picked up
-// while a broken one leaves the show playing. Every wait is bounded, so a hang fails the test.
+// the picture, a jump lands on the frame a start position gives, an edited script is picked up
+// while a broken one leaves the show playing, the overlay comes and goes over the picture, and a
+// loop plays its span again and again. Every wait is bounded, so a hang fails the test.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -470,6 +471,125 @@ TEST_F(Rehearsal, FiftyReloadsKeepTheMemoryWhereTheFirstLeftIt) {
     ASSERT_GT(afterFirst, 0);
     EXPECT_LE(afterFifty - afterFirst, 10 * 1024)
         << afterFirst << " kB after the first, " << afterFifty << " kB after the fiftieth";
+
+    pressKey(window, "Escape");
+    RunResult run = showcore->wait(kQuitLimitMs);
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+}
+
+// The show's demo time in a rehearsal title, in ms; -1 when the title holds none.
+int titleTime(const std::string& title) {
+    std::smatch time;
+    if (!std::regex_search(title, time, std::regex("^Showcore rehearsal ([0-9]{2}):([0-9]{2}):([0-9]{3})")))
+        return -1;
+    return std::stoi(time[1]) * 60000 + std::stoi(time[2]) * 1000 + std::stoi(time[3]);
+}
+
+TEST_F(Rehearsal, TabShowsTheOverlayOverThePictureButNeverInTheHeldPicture) {
+    DemoFolder folder;
+    folder.writeScript("solid.txt", solidScript("1.0, 0.0, 0.0"));
+    auto showcore = folder.start({"solid.txt", "--rehearse", "--window=640x360"});
+    const unsigned long window = findRehearsalWindow();
+    ASSERT_NE(window, 0u) << showcore->output();
+    const std::array<int, 3> red{255, 0, 0};
+    // Red inside the letterbox, whose edge may round a column off.
+    auto allRed = [&] {
+        const Picture picture = readWindow(window);
+        if (picture.width != 640)
+            return false;
+        for (int y = 1; y < picture.height - 1; ++y)
+            for (int x = 1; x < picture.width - 1; ++x)
+                if (picture.pixels[y * picture.width + x] != red)
+                    return false;
+        return true;
+    };
+    ASSERT_TRUE(eventually(allRed)) << showcore->output();
+
+    // Shown: a dark panel in the top left corner with white text on it; the middle stays the show.
+    pressKey(window, "Tab");
+    ASSERT_TRUE(showcore->waitForOutput("Rehearsal: overlay shown", kConditionLimitMs)) << showcore->output();
+    auto overlayed = [&] {
+        const Picture picture = readWindow(window);
+        if (picture.width != 640 || picture.middle() != red)
+            return false;
+        int dark = 0, white = 0;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 200; ++x) {
+                const std::array<int, 3>& p = picture.pixels[y * picture.width + x];
+                dark += p[0] > 60 && p[0] < 120 && p[1] == 0 && p[2] == 0;
+                white += p == std::array<int, 3>{255, 255, 255};
+            }
+        return dark > 2000 && white > 300;
+    };
+    EXPECT_TRUE(eventually(overlayed)) << "no overlay in the top left corner";
+
+    // Paused with the overlay on, then hidden: the held picture is the show alone.
+    pressKey(window, "space");
+    ASSERT_TRUE(eventually([&] { return windowName(window).find("(paused)") != std::string::npos; }));
+    EXPECT_TRUE(eventually(overlayed)) << "the overlay went with the pause";
+    pressKey(window, "Tab");
+    ASSERT_TRUE(showcore->waitForOutput("Rehearsal: overlay hidden", kConditionLimitMs))
+        << showcore->output();
+    EXPECT_TRUE(eventually(allRed)) << "the held picture holds the overlay";
+
+    pressKey(window, "Escape");
+    RunResult run = showcore->wait(kQuitLimitMs);
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+}
+
+// Checkpoints at 1 s and 3 s: L at 1 s loops to 3 s and back, as a jump does (the music goes with
+// it), and L again plays on past the span.
+TEST_F(Rehearsal, LLoopsTheSpanBetweenTheCheckpointsUntilPressedAgain) {
+    std::string script = movingScript();
+    script.replace(script.find("Checkpoint 00:00:000;"), 21, "Checkpoint 00:01:000;");
+    script.replace(script.find("Checkpoint 00:12:000;"), 21, "Checkpoint 00:03:000;");
+    DemoFolder folder;
+    folder.writeScript("moving.txt", script);
+    auto showcore = folder.start({"moving.txt", "--rehearse"});
+    const unsigned long window = findRehearsalWindow();
+    ASSERT_NE(window, 0u) << showcore->output();
+
+    // Paused on the checkpoint at 1 s, so that L finds the span 1 s to 3 s however slow the start.
+    pressKey(window, "space");
+    ASSERT_TRUE(eventually([&] { return windowName(window).find("(paused)") != std::string::npos; }));
+    pressKey(window, "Home");
+    ASSERT_TRUE(showcore->waitForOutput("Rehearsal: jump to 00:00:000", kConditionLimitMs))
+        << showcore->output();
+    pressKey(window, "Next");
+    ASSERT_TRUE(showcore->waitForOutput("Rehearsal: jump to 00:01:000", kConditionLimitMs))
+        << showcore->output();
+    pressKey(window, "l");
+    ASSERT_TRUE(showcore->waitForOutput("Rehearsal: loop 00:01:000 to 00:03:000", kConditionLimitMs))
+        << showcore->output();
+    ASSERT_TRUE(eventually([&] {
+        return windowName(window).find(", loop 00:01:000 to 00:03:000") != std::string::npos;
+    })) << windowName(window);
+
+    pressKey(window, "space");
+    ASSERT_TRUE(eventually([&] { return countOf(showcore->output(), "Rehearsal: loop back to ") >= 2; }))
+        << showcore->output();
+    // While it loops the show stays in its span (a frame may pass the end before it goes back).
+    for (int sample = 0; sample < 20; ++sample) {
+        const int time = titleTime(windowName(window));
+        EXPECT_GE(time, 1000);
+        EXPECT_LT(time, 3500);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const std::string looped = showcore->output();
+    const std::regex back("Rehearsal: loop back to 00:01:000, nearest checkpoint 00:01:000, music at "
+                          "([0-9:]+) \\([0-9]+ ms\\)");
+    int backs = 0;
+    for (auto it = std::sregex_iterator(looped.begin(), looped.end(), back); it != std::sregex_iterator();
+         ++it, ++backs)
+        EXPECT_LT((*it)[1].str(), "00:01:100") << "the music did not go back with the show";
+    EXPECT_GE(backs, 2) << looped;
+
+    pressKey(window, "l");
+    ASSERT_TRUE(showcore->waitForOutput("Rehearsal: loop ended at ", kConditionLimitMs))
+        << showcore->output();
+    EXPECT_TRUE(eventually([&] { return titleTime(windowName(window)) > 4000; }))
+        << "the show did not play on past the span";
+    EXPECT_EQ(windowName(window).find("loop"), std::string::npos) << windowName(window);
 
     pressKey(window, "Escape");
     RunResult run = showcore->wait(kQuitLimitMs);

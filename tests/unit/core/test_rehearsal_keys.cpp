@@ -33,6 +33,8 @@ TEST(RehearsalKeys, JumpTargets) {
         {RehearsalKey::PreviousCheckpoint, false, 0, -1},
         {RehearsalKey::Pause, false, 40000, -1},
         {RehearsalKey::Reload, false, 40000, -1},
+        {RehearsalKey::Loop, false, 40000, -1},
+        {RehearsalKey::Overlay, false, 40000, -1},
     };
     for (const Jump& c : cases)
         EXPECT_EQ(jumpTarget(c.key, c.shift, c.now, 2000, kCheckpoints), c.target)
@@ -42,6 +44,36 @@ TEST(RehearsalKeys, JumpTargets) {
 TEST(RehearsalKeys, CheckpointJumpsWithoutCheckpointsGoNowhere) {
     EXPECT_EQ(jumpTarget(RehearsalKey::NextCheckpoint, false, 5000, 1000, {}), -1);
     EXPECT_EQ(jumpTarget(RehearsalKey::PreviousCheckpoint, false, 5000, 1000, {}), -1);
+}
+
+TEST(RehearsalKeys, LoopSpans) {
+    struct Case {
+        uint32_t now;
+        std::vector<uint32_t> checkpoints;
+        uint32_t end;
+        bool loops;
+        uint32_t from;
+        uint32_t to;
+    };
+    const Case cases[] = {
+        {40000, kCheckpoints, 200000, true, 32000, 64000},
+        {32000, kCheckpoints, 200000, true, 32000, 64000}, // standing on one loops from it
+        {63999, kCheckpoints, 200000, true, 32000, 64000},
+        {100000, kCheckpoints, 200000, true, 96000, 200000}, // after the last: up to the end
+        {5000, {10000, 20000}, 200000, true, 0, 10000},      // before the first: from the start
+        {5000, {}, 30000, true, 0, 30000},
+        {40000, kCheckpoints, 50000, true, 32000, 50000}, // the end comes before the next one
+        {40000, {}, 30000, true, 0, 30000},               // held past the end: the span just played
+        {40000, {35000}, 30000, false, 0, 0},             // a checkpoint after the end: no span
+    };
+    for (const Case& c : cases) {
+        uint32_t from = 1, to = 1;
+        EXPECT_EQ(loopSpan(c.now, c.checkpoints, c.end, from, to), c.loops) << c.now;
+        if (c.loops) {
+            EXPECT_EQ(from, c.from) << c.now;
+            EXPECT_EQ(to, c.to) << c.now;
+        }
+    }
 }
 
 TEST(RehearsalKeys, NearestCheckpoint) {

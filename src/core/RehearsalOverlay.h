@@ -1,0 +1,64 @@
+#pragma once
+// The rehearsal overlay (Tab): over the picture, at the window's own resolution, the demo time and
+// bar.beat, the nearest checkpoint, the loop, the running effects with their layer and render
+// target, the scale, and a graph of the last seconds of frame times against the frame target. It
+// is drawn after the frame is finished (a held picture never holds it) in one batch of quads.
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "assets/BitmapFont.h"
+
+// What the overlay reports, gathered from the running show.
+struct OverlayFacts {
+    struct Running {
+        int layer = 0;
+        std::string name;
+        std::string className;
+        std::string target; // "screen" or the framebuffer's name
+    };
+    uint32_t time = 0;
+    bool paused = false;
+    std::string bpm; // the sound block's text; empty without one
+    std::vector<uint32_t> checkpoints;
+    bool looping = false;
+    uint32_t loopFrom = 0;
+    uint32_t loopTo = 0;
+    float scale = 1.0f;
+    std::vector<Running> running;
+};
+
+// "bar 3.2" for a demo time (bars of four beats, both counted from 1), or "no bpm" without a
+// positive bpm.
+std::string barBeatText(uint32_t time, const std::string& bpm);
+// The overlay's text lines, top to bottom (the graph's caption last, with the time its top stands for).
+std::vector<std::string> overlayLines(const OverlayFacts& facts, double medianFrameMs, double targetMs,
+                                      double topMs);
+
+class RehearsalOverlay {
+public:
+    // The span of the frame-time graph.
+    static constexpr uint32_t graphSpanMs = 5000;
+
+    void toggle() { visible = !visible; }
+    bool shown() const { return visible; }
+    // One finished frame that took `ms` of wall time, ending at `ticks`; kept for graphSpanMs.
+    void recordFrame(uint32_t ticks, double ms);
+    // Draws over the whole w x h window; nothing when hidden.
+    void draw(const OverlayFacts& facts, int width, int height, double targetMs);
+    // The median of the frame times kept; 0 without any.
+    double medianFrameMs() const;
+    // What the graph's top stands for: twice the target, or the slowest frame kept when longer.
+    double graphTopMs(double targetMs) const;
+
+private:
+    struct Frame {
+        uint32_t ticks;
+        float ms;
+    };
+    BitmapFont font;
+    QuadBatch batch;
+    std::deque<Frame> frames;
+    bool visible = false;
+};

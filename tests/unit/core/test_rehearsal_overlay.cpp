@@ -1,0 +1,88 @@
+// What the rehearsal overlay says: bar.beat from the bpm, the checkpoint, the loop, the scale, the
+// running effects with layer, class and target, and the frame times of the last seconds only.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/RehearsalOverlay.h"
+
+namespace {
+
+TEST(RehearsalOverlay, BarAndBeat) {
+    struct Case {
+        uint32_t time;
+        const char* bpm;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, "120", "bar 1.1"},    {499, "120", "bar 1.1"},  {500, "120", "bar 1.2"},
+        {1999, "120", "bar 1.4"}, {2000, "120", "bar 2.1"}, {61000, "90.0", "bar 23.4"},
+        {5000, "", "no bpm"},     {5000, "0.0", "no bpm"},  {5000, "-120", "no bpm"},
+        {5000, "fast", "no bpm"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(barBeatText(c.time, c.bpm), c.text) << c.time << " ms at " << c.bpm;
+}
+
+TEST(RehearsalOverlay, Lines) {
+    OverlayFacts facts;
+    facts.time = 12500;
+    facts.paused = true;
+    facts.bpm = "120";
+    facts.checkpoints = {0, 12000, 20000};
+    facts.looping = true;
+    facts.loopFrom = 12000;
+    facts.loopTo = 20000;
+    facts.scale = 0.85f;
+    facts.running = {{5, "sky", "DisplayTexture", "fbSky"}, {10, "fade", "FadeEffect", "screen"}};
+    const std::vector<std::string> expected = {
+        "00:12:500  bar 7.2  (paused)",
+        "nearest checkpoint 00:12:000",
+        "loop 00:12:000 to 00:20:000",
+        "scale 0.85",
+        "running effects: 2",
+        "  005 sky DisplayTexture -> fbSky",
+        "  010 fade FadeEffect -> screen",
+        "frame times, last 5 s: median 12.3 ms, target 16.7 ms, top 33.3 ms",
+    };
+    EXPECT_EQ(overlayLines(facts, 12.34, 1000.0 / 60.0, 2000.0 / 60.0), expected);
+
+    OverlayFacts plain;
+    const std::vector<std::string> lines = overlayLines(plain, 0.0, 40.0, 80.0);
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0], "00:00:000  no bpm");
+    EXPECT_EQ(lines[1], "nearest checkpoint none");
+    EXPECT_EQ(lines[2], "no loop (L loops)");
+    EXPECT_EQ(lines[4], "running effects: 0");
+}
+
+TEST(RehearsalOverlay, ALongListOfEffectsIsCut) {
+    OverlayFacts facts;
+    for (int i = 0; i < 23; ++i)
+        facts.running.push_back({i, "e" + std::to_string(i), "FadeEffect", "screen"});
+    const std::vector<std::string> lines = overlayLines(facts, 0.0, 16.0, 32.0);
+    EXPECT_EQ(lines.size(), 5u + 20u + 1u + 1u);
+    EXPECT_EQ(lines[lines.size() - 2], "  and 3 more");
+}
+
+TEST(RehearsalOverlay, KeepsTheFrameTimesOfTheGraphSpanOnly) {
+    RehearsalOverlay overlay;
+    EXPECT_EQ(overlay.medianFrameMs(), 0.0);
+    // Slow frames first, then fast ones for longer than the span: only the fast ones count.
+    uint32_t ticks = 1000;
+    for (int i = 0; i < 50; ++i)
+        overlay.recordFrame(ticks += 100, 100.0);
+    EXPECT_DOUBLE_EQ(overlay.medianFrameMs(), 100.0);
+    EXPECT_DOUBLE_EQ(overlay.graphTopMs(16.0), 100.0);
+    EXPECT_DOUBLE_EQ(overlay.graphTopMs(80.0), 160.0);
+    for (uint32_t end = ticks + RehearsalOverlay::graphSpanMs + 10; ticks < end;)
+        overlay.recordFrame(ticks += 10, 10.0);
+    EXPECT_DOUBLE_EQ(overlay.medianFrameMs(), 10.0);
+    EXPECT_DOUBLE_EQ(overlay.graphTopMs(16.0), 32.0);
+    EXPECT_FALSE(overlay.shown());
+    overlay.toggle();
+    EXPECT_TRUE(overlay.shown());
+}
+
+} // namespace

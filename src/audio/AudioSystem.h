@@ -64,7 +64,10 @@ public:
     // Magnitudes of the samples that the channel played last (see SpectrumAnalyser). A mono sound
     // answers channel offsets 0 and 1; other offsets beyond the sound's channels give zeros, and
     // so does a channel that does not play. The array is always filled when count is in range.
-    Result getSpectrum(ChannelHandle channel, float* values, int count, int channelOffset, Window window);
+    // msBefore reads the samples it played that many ms earlier (not before its start): a frame
+    // that stands for several shorter ones reads what each of them would have read.
+    Result getSpectrum(ChannelHandle channel, float* values, int count, int channelOffset, Window window,
+                       uint32_t msBefore = 0);
 
     // Per-frame work: ends channels that ran past their sound.
     Result update();

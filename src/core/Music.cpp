@@ -190,9 +190,9 @@ void updateMusic() {
 }
 
 audio::Result getSpectrum(audio::ChannelHandle channel, float* values, int count, int channelOffset,
-                          audio::Window window) {
+                          audio::Window window, uint32_t msBefore) {
     if (musicSystem)
-        return musicSystem->getSpectrum(channel, values, count, channelOffset, window);
+        return musicSystem->getSpectrum(channel, values, count, channelOffset, window, msBefore);
     if (values != nullptr && count > 0)
         std::fill(values, values + count, 0.0f);
     return audio::Result::InvalidHandle;

@@ -48,9 +48,10 @@ void stopMusic();
 void updateMusic();
 
 // Spectrum of the music on the given channel (pass musicChannel). The array always receives
-// count values (zeros when there is no music); the result may be ignored.
+// count values (zeros when there is no music); the result may be ignored. msBefore reads the
+// music as it was that many ms before the current position.
 audio::Result getSpectrum(audio::ChannelHandle channel, float* values, int count, int channelOffset,
-                          audio::Window window);
+                          audio::Window window, uint32_t msBefore = 0);
 
 // Writes the music between two music positions [fromMs, toMs) as a 16-bit PCM WAV file;
 // the parts outside the music are silence. False when no music is loaded or the file fails.

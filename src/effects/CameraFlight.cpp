@@ -1,5 +1,6 @@
 #include "effects/CameraFlight.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "assets/Camera.h"
@@ -25,6 +26,14 @@ void CameraFlight::update(uint32_t t) {
     // Without a path there is nothing to fly along.
     if (cameraRunning && cameraPlayer && cameraPlayer->animation)
         cameraPlayer->update(t);
+}
+
+void CameraFlight::updateBehind(uint32_t t) {
+    if (!cameraPlayer)
+        return;
+    const uint32_t lag = 17; // one frame at 60 frames/s, in whole ms
+    const uint32_t begin = static_cast<uint32_t>(std::max<int64_t>(cameraPlayer->start.totalMilliseconds, 0));
+    update(std::max(t >= lag ? t - lag : 0u, std::min(begin, t)));
 }
 
 bool CameraFlight::callMethod(const std::string& method, ParameterGroup* group) {

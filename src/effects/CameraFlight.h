@@ -16,6 +16,10 @@ public:
     void init(const std::string& pathName);
     // The per-frame step: while running, the player moves the camera along the path.
     void update(uint32_t t);
+    // The same step for a frame that shows the path where it was one frame at 60 frames/s before t
+    // (as the engine's camera, set before the effect's step, showed it at that rate), never before
+    // the flight's start: any frame rate shows the same camera at the same time.
+    void updateBehind(uint32_t t);
     // "startCamera", "resetCamera" and "setCameraAnim"; false for any other method name.
     bool callMethod(const std::string& method, ParameterGroup* group);
 

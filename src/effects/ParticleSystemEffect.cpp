@@ -2,6 +2,7 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <iostream>
 
 #include "assets/ParticleBuffers.h"
@@ -48,10 +49,13 @@ void ParticleSystemEffect::advanceTo(uint32_t time) {
 }
 
 void ParticleSystemEffect::draw(uint32_t time) {
+    // The frame shows the particles one frame at 60 frames/s before its own time, as it always did
+    // at that rate; taken from this frame's time, any frame rate shows the same.
+    advance(frameStep(time));
+    const float shownTime = std::max(particleTime - timePerMs * referenceFrame, 0.0f);
     glDisable(GL_DEPTH_TEST);
     glMatrixMode(GL_MODELVIEW);
     glTranslatef(0.0f, 0.0f, -10.0f);
     if (particles && spriteShader && spriteTexture)
-        particles->draw(spriteShader, spriteTexture, particleTime, Screen::pixelScale());
-    advance(frameStep(time));
+        particles->draw(spriteShader, spriteTexture, shownTime, Screen::pixelScale());
 }

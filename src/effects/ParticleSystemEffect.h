@@ -30,7 +30,8 @@ public:
     std::unique_ptr<Effect> clone() const override;
 
     // The clock of one frame that came dt milliseconds after the previous one.
-    void advance(float dt) { particleTime += dt * 0.01f; }
+    void advance(float dt) { particleTime += dt * timePerMs; }
+    static constexpr float timePerMs = 0.01f;
 
     std::unique_ptr<ParticleBuffers> particles;
     Shader* spriteShader = nullptr;   // owned by the shader pool

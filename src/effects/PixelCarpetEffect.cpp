@@ -3,12 +3,15 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <cmath>
 
+#include "assets/Camera.h"
 #include "assets/Object3D.h"
 #include "assets/Shader.h"
 #include "assets/Texture.h"
 #include "audio/AudioTypes.h"
 #include "core/Music.h"
+#include "core/VRLShowcore.h"
 #include "runtime/EffectResources.h"
 #include "script/ParameterGroup.h"
 
@@ -81,12 +84,14 @@ void PixelCarpetEffect::buildCarpet() {
     }
 }
 
-void PixelCarpetEffect::querySpectrum() {
+void PixelCarpetEffect::querySpectrum(uint32_t msBefore) {
     if (leftSpectrum.size() < static_cast<size_t>(valueCount) ||
         rightSpectrum.size() < static_cast<size_t>(valueCount))
         return;
-    Music::getSpectrum(Music::musicChannel, leftSpectrum.data(), valueCount, 0, audio::Window::Hamming);
-    Music::getSpectrum(Music::musicChannel, rightSpectrum.data(), valueCount, 1, audio::Window::Hamming);
+    Music::getSpectrum(Music::musicChannel, leftSpectrum.data(), valueCount, 0, audio::Window::Hamming,
+                       msBefore);
+    Music::getSpectrum(Music::musicChannel, rightSpectrum.data(), valueCount, 1, audio::Window::Hamming,
+                       msBefore);
 }
 
 void PixelCarpetEffect::updateHeights(float dt) {
@@ -138,8 +143,8 @@ void PixelCarpetEffect::uploadHeights() {
 
 void PixelCarpetEffect::advance(uint32_t time) {
     const float dt = frameStep(time);
-    spin += dt * 0.1f;
-    textureSpin += dt * 0.1f;
+    spin += dt * spinPerMs;
+    textureSpin += dt * spinPerMs;
 }
 
 bool PixelCarpetEffect::present(const void* resource, Part part, const std::string& what) {
@@ -148,17 +153,30 @@ bool PixelCarpetEffect::present(const void* resource, Part part, const std::stri
 }
 
 void PixelCarpetEffect::advanceTo(uint32_t time) {
-    camera.update(time);
-    querySpectrum();
-    updateHeights(frameStep(time));
+    camera.updateBehind(time);
+    // A frame longer than one at 60 frames/s stands for the frames a faster screen draws in it: the
+    // heights take the spectrum of each, so a loud moment between two slow frames still lifts them.
+    const float dt = frameStep(time);
+    const int steps = std::max(1, static_cast<int>(std::lround(dt / referenceFrame)));
+    const float step = dt / static_cast<float>(steps);
+    for (int k = steps - 1; k >= 0; --k) {
+        querySpectrum(static_cast<uint32_t>(std::lround(step * static_cast<float>(k))));
+        updateHeights(step);
+    }
     advance(time);
 }
 
 void PixelCarpetEffect::draw(uint32_t time) {
-    // The frame shows the turn it had before this frame's step.
-    const float drawnSpin = spin;
-    const float drawnTextureSpin = textureSpin;
+    // The frame shows the turns and the camera one frame at 60 frames/s before its own time, as it
+    // always did at that rate; taken from this frame's time, any frame rate shows the same.
     advanceTo(time);
+    const float drawnSpin = spin - spinPerMs * referenceFrame;
+    const float drawnTextureSpin = textureSpin - spinPerMs * referenceFrame;
+    // The engine set the camera before this step moved it.
+    if (VRLShowcore::cameraActive) {
+        glLoadIdentity();
+        Camera::shared.apply();
+    }
 
     glDisable(GL_LIGHTING);
     glEnable(GL_DEPTH_TEST);

@@ -31,8 +31,8 @@ public:
     std::unique_ptr<Effect> clone() const override;
 
     // The parts of a frame that need no GL context.
-    // Both channels of the music's spectrum into the two arrays.
-    void querySpectrum();
+    // Both channels of the music's spectrum, as it was msBefore ms ago, into the two arrays.
+    void querySpectrum(uint32_t msBefore = 0);
     // Sinks every block for a frame of dt ms, weights the bands the blocks read and raises the
     // blocks to this frame's targets.
     void updateHeights(float dt);
@@ -54,6 +54,7 @@ public:
     std::vector<float> rightSpectrum; // empty until init
     std::vector<float> heights;       // one per block, row by row; empty until init
     std::unique_ptr<VBODynamic> carpet;
+    static constexpr float spinPerMs = 0.1f; // the cube's and the texture's turn, degrees
     float spin = 0.0f;        // degrees
     float textureSpin = 0.0f; // degrees
     CameraFlight camera;

@@ -55,6 +55,8 @@ struct ClassCase {
     Calls calls;            // methods that change its running values, after init and a frame
     // Expectations on an object in the constructor state: the clone of the configured one.
     std::function<void(const Effect&)> fresh;
+    // How far behind the frame's time its camera is shown, ms: a frame at 60 frames/s or none.
+    uint32_t cameraLag = 0;
 };
 
 void PrintTo(const ClassCase& c, std::ostream* os) {
@@ -281,7 +283,8 @@ const std::vector<ClassCase> classes = {
          EXPECT_EQ(p.textureSpin, 0.0f);
          EXPECT_EQ(p.camera.cameraPlayer, nullptr);
          EXPECT_FALSE(p.camera.cameraRunning);
-     }},
+     },
+     17},
     {"EqualizerTransitionEffect",
      Target::NotAMethod,
      "equalizeranim",
@@ -395,7 +398,7 @@ TEST_P(EveryClass, ClonesFreshAnswersItsOwnMethodsAndDrawsCleanWithNothingInItsP
     if (c.cameraPath) {
         call(*effect, "startCamera", {"00:01:000", "00:03:000"});
         EXPECT_TRUE(VRLShowcore::cameraActive);
-        frame(*effect, 2000);
+        frame(*effect, 2000 + c.cameraLag);
         // Half way along its own path.
         EXPECT_NEAR(Camera::shared.position[0], animations.getAnimation(c.cameraPath)->keyframes[2].x, 0.01f);
     }

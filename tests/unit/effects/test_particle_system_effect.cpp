@@ -155,8 +155,9 @@ TEST_F(ParticleSystemGLTest, TheClockRunsInHundredthsOfASecondAndALongGapCountsA
 }
 
 TEST_F(ParticleSystemGLTest, SparksAppearOnlyAfterTheirStartTimesAndStayInTheMiddle) {
-    // Time 0: no particle has started yet.
-    frame(1000);
+    // The first frame (a late start counts as one ordinary frame) shows time 0: no particle has
+    // started yet.
+    frame(1500);
     EXPECT_EQ(brightness(), 0);
     EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
     GLfloat modelview[16];
@@ -169,7 +170,7 @@ TEST_F(ParticleSystemGLTest, SparksAppearOnlyAfterTheirStartTimesAndStayInTheMid
 
     // Five seconds later (particle time 50) about half of them are flying, around the middle.
     effect.particleTime = 50.0f;
-    frame(1016);
+    frame(1516);
     std::vector<uint8_t> rgba(64 * 64 * 4);
     glReadPixels(0, 0, 64, 64, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     double total = 0.0, sumX = 0.0, sumY = 0.0;

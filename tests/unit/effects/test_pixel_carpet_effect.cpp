@@ -364,7 +364,9 @@ TEST_F(PixelCarpetGLTest, CarpetsAreDrawnWhiteWithoutColourMaterialWhateverCameB
     glColor4f(1.0f, 0.0f, 0.0f, 1.0f);
     CoutCapture log;
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    effect.lastDrawTime = 984; // a frame at 60 frames/s before: the cube shown square-on
+    // The frame shows the cube square-on: its turn one frame at 60 frames/s before is 0.
+    effect.lastDrawTime = 1000 - 16;
+    effect.spin = PixelCarpetEffect::spinPerMs * (Effect::referenceFrame - 16.0f);
     effect.draw(1000);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     uint8_t rgba[4];

@@ -26,7 +26,12 @@ std::unique_ptr<Effect> Effect::clone() const {
 float Effect::frameStep(uint32_t time) const {
     // Unsigned: a clock that went back gives a huge difference, which counts as a long gap.
     const float dt = static_cast<float>(time - lastDrawTime);
-    return dt > 1000.0f ? 16.0f : dt;
+    if (dt <= 1000.0f)
+        return dt;
+    // The first frame after a start counts as one frame at the start plus the time since then: a
+    // slow screen's first frame, later after the start, shows as much movement as a fast one's.
+    const uint32_t sinceStart = time - startTime;
+    return sinceStart < 1000u ? 16.0f + static_cast<float>(sinceStart) : 16.0f;
 }
 
 std::string Effect::parameter(const std::string& name) const {

@@ -54,7 +54,8 @@ public:
 
 protected:
     // The milliseconds since the previous draw. A gap over a second (the very first draw, a pause,
-    // a jump, a clock that went back) counts as one ordinary frame of 16 ms.
+    // a jump, a clock that went back) counts as one ordinary frame of 16 ms, plus the time since
+    // the effect's start when that start lies less than a second back.
     float frameStep(uint32_t time) const;
     // A step that was tuned per frame at 60 frames/s, scaled for a frame of dt ms: the step itself
     // at 60 frames/s, so that faster or slower screens move it the same per second.

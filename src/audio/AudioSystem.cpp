@@ -330,8 +330,8 @@ Result System::stop(ChannelHandle channel) {
     return Result::Ok;
 }
 
-Result System::getSpectrum(ChannelHandle channel, float* values, int count, int channelOffset,
-                           Window window, uint32_t msBefore) {
+Result System::getSpectrum(ChannelHandle channel, float* values, int count, int channelOffset, Window window,
+                           uint32_t msBefore) {
     if (values == nullptr || count < 1)
         return Result::InvalidParameter;
     if (count > MaxSpectrumValues) {
@@ -351,7 +351,8 @@ Result System::getSpectrum(ChannelHandle channel, float* values, int count, int 
             if (slot->playing) {
                 sound = slot->sound;
                 frame = currentFrame(*slot);
-                const uint64_t back = static_cast<uint64_t>(msBefore) * static_cast<uint64_t>(sound->sampleRate()) / 1000u;
+                const uint64_t back =
+                    static_cast<uint64_t>(msBefore) * static_cast<uint64_t>(sound->sampleRate()) / 1000u;
                 frame = frame > back ? frame - back : 0;
             }
         }

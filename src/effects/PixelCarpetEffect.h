@@ -55,8 +55,8 @@ public:
     std::vector<float> heights;       // one per block, row by row; empty until init
     std::unique_ptr<VBODynamic> carpet;
     static constexpr float spinPerMs = 0.1f; // the cube's and the texture's turn, degrees
-    float spin = 0.0f;        // degrees
-    float textureSpin = 0.0f; // degrees
+    float spin = 0.0f;                       // degrees
+    float textureSpin = 0.0f;                // degrees
     CameraFlight camera;
 
 private:

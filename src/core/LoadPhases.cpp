@@ -2,6 +2,7 @@
 
 #include <GL/glew.h>
 
+#include <functional>
 #include <iostream>
 #include <vector>
 
@@ -195,7 +196,12 @@ bool loadResourceBlocks(std::string& message) {
     return true;
 }
 
-bool checkResourceFiles(std::string& message) {
+namespace {
+
+// Visits every file the resource blocks name, with its block and the block's folder, in block
+// order; stops when `visit` returns false and then returns false itself.
+bool forEachResourceFile(
+    const std::function<bool(const ResourceBlock&, const std::string&, const std::string&)>& visit) {
     const ParameterGroupSet* system = DemoState::shared.parameters;
     if (!system)
         return true;
@@ -205,15 +211,24 @@ bool checkResourceFiles(std::string& message) {
             continue;
         const std::string directory = blockDirectory(entry.block);
         for (int i = 0; i < block->size(); ++i)
-            for (const std::string& file : entry.filesOf(block->valueAt(i))) {
-                const std::string failure = entry.checkFile(directory, file);
-                if (!failure.empty()) {
-                    message = failure;
+            for (const std::string& file : entry.filesOf(block->valueAt(i)))
+                if (!visit(entry, directory, file))
                     return false;
-                }
-            }
     }
     return true;
+}
+
+} // namespace
+
+bool checkResourceFiles(std::string& message) {
+    return forEachResourceFile(
+        [&](const ResourceBlock& entry, const std::string& directory, const std::string& file) {
+            const std::string failure = entry.checkFile(directory, file);
+            if (failure.empty())
+                return true;
+            message = failure;
+            return false;
+        });
 }
 
 std::vector<std::string> framebufferSizeWarnings(int limit) {
@@ -239,18 +254,10 @@ std::vector<std::string> framebufferSizeWarnings(int limit) {
 
 std::vector<std::string> resourceFilePaths() {
     std::vector<std::string> files;
-    const ParameterGroupSet* system = DemoState::shared.parameters;
-    if (!system)
-        return files;
-    for (const ResourceBlock& entry : resourceBlocks) {
-        const ParameterGroup* block = entry.filesOf ? system->get(entry.block) : nullptr;
-        if (!block)
-            continue;
-        const std::string directory = blockDirectory(entry.block);
-        for (int i = 0; i < block->size(); ++i)
-            for (const std::string& file : entry.filesOf(block->valueAt(i)))
-                files.push_back(directory + file);
-    }
+    forEachResourceFile([&](const ResourceBlock&, const std::string& directory, const std::string& file) {
+        files.push_back(directory + file);
+        return true;
+    });
     return files;
 }
 

@@ -67,6 +67,11 @@ void ParticleBuffers::upload() {
     }
 }
 
+const std::vector<std::string>& ParticleBuffers::shaderUniforms() {
+    static const std::vector<std::string> names{"Time", "PointSize"};
+    return names;
+}
+
 void ParticleBuffers::draw(Shader* shader, Texture* texture, float time, float sizeScale) {
     if (shader == nullptr || texture == nullptr || vertexBuffer == 0)
         return;

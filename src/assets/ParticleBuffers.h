@@ -1,6 +1,7 @@
 #pragma once
 // The buffers of a point-sprite particle system, filled at random and drawn with a shader.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class Shader;
@@ -22,6 +23,8 @@ public:
     void upload();
     // Draws the particles as point sprites animated by the shader at the time.
     // sizeScale multiplies the point size (for a target smaller or larger than the window).
+    // The float uniforms draw sets on its shader.
+    static const std::vector<std::string>& shaderUniforms();
     void draw(Shader* shader, Texture* texture, float time, float sizeScale = 1.0f);
 
     int rows = 10;

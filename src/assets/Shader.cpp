@@ -84,6 +84,10 @@ bool Shader::link() {
     return false;
 }
 
+bool Shader::hasUniform(const std::string& name) const {
+    return program != 0 && glGetUniformLocation(program, name.c_str()) != -1;
+}
+
 void Shader::setUniform1f(const std::string& name, float value) {
     GLint location = glGetUniformLocation(program, name.c_str());
     if (location == -1) {

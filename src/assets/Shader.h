@@ -23,6 +23,9 @@ public:
     void setUniform3f(const std::string& name, float x, float y, float z);
     void setUniform4f(const std::string& name, float x, float y, float z, float w);
 
+    // The linked program has an active uniform (or sampler) of that name.
+    bool hasUniform(const std::string& name) const;
+
     std::string toString() const;
 
     std::string vertexSource;

@@ -367,6 +367,8 @@ bool ResourceLoader::checkWithGL() {
         DataShaderPool* const running = CurrentPools::shaders;
         CurrentPools::shaders = &scratch;
         compiled = loadShaderPhase(text);
+        if (compiled)
+            warnMissingUniforms(scratch);
         CurrentPools::shaders = running;
     }
     if (!compiled) {
@@ -380,6 +382,29 @@ bool ResourceLoader::checkWithGL() {
     for (const std::string& warning : framebufferSizeWarnings(std::min(textureLimit, renderbufferLimit)))
         std::cout << warning << std::endl;
     return true;
+}
+
+// A uniform an effect sets but its program lacks is set nowhere; a float one is reported every frame
+// of the run. Named once here instead.
+void ResourceLoader::warnMissingUniforms(const DataShaderPool& shaders) {
+    const ParameterGroupSet* blocks = DemoState::shared.effects;
+    DataEffectPool* templates = CurrentPools::effectTemplates;
+    for (int i = 0; blocks && templates && i < blocks->size(); ++i) {
+        const ParameterGroup* group = blocks->get(blocks->keyAt(i));
+        const std::string className = group->get("class");
+        if (!templates->contains(className))
+            continue;
+        for (const ShaderUse& use : templates->getEffect(className)->shaderUses(*group)) {
+            const Shader* shader = shaders.getShader(use.shader);
+            if (!shader)
+                continue; // the run names a missing program itself, once
+            for (const std::string& uniform : use.floatUniforms)
+                if (!shader->hasUniform(uniform))
+                    std::cout << "Warning : " << className << " '" << clipEcho(blocks->keyAt(i))
+                              << "' sets the uniform '" << uniform << "', which shader '"
+                              << clipEcho(use.shader) << "' lacks" << std::endl;
+        }
+    }
 }
 
 void ResourceLoader::dumpResources() {

@@ -13,6 +13,7 @@
 class ActionPool;
 class DataEffectPool;
 class DataPoolRegistry;
+class DataShaderPool;
 class DemoScriptParser;
 class ParameterGroupSet;
 class Timeline;
@@ -45,7 +46,7 @@ public:
     bool checkFiles();
     // The --check step that needs the driver, in a context without a window: every shader pair
     // compiles and links (false with the message set), and framebuffer sizes the renderer cannot
-    // have are warned about.
+    // have are warned about, as are uniforms an effect sets that its program lacks.
     bool checkWithGL();
     // Values that replace the "system" block's entries once the script is parsed (--start, --stop).
     void setSystemOverride(const std::string& name, const std::string& value);
@@ -65,6 +66,7 @@ public:
     bool ok = true;
 
 private:
+    void warnMissingUniforms(const DataShaderPool& shaders);
     // Stores the timeline; the clock's start position goes back to 0 with it.
     void setTimeline(std::unique_ptr<Timeline> timeline);
 

@@ -81,3 +81,7 @@ void BlendEffect::draw(uint32_t /*time*/) {
     emptyFramebuffer(*sourceBuffer);
     emptyFramebuffer(*destinationBuffer);
 }
+
+std::vector<ShaderUse> BlendEffect::shaderUses(const ParameterGroup& group) const {
+    return {{group.get("shader"), {"opacity"}}};
+}

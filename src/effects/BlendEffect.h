@@ -26,6 +26,7 @@ public:
     // setBuffers (p2 source, p3 destination).
     void callMethod(std::string method, ParameterGroup* group) override;
     std::unique_ptr<Effect> clone() const override;
+    std::vector<ShaderUse> shaderUses(const ParameterGroup& group) const override;
 
     bool buffersSet = false;
     Shader* blendShader = nullptr;                  // owned by the shader pool

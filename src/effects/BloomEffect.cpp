@@ -146,3 +146,12 @@ void BloomEffect::draw(uint32_t /*time*/) {
 
     glDisable(GL_COLOR_MATERIAL);
 }
+
+const std::vector<std::string>& BloomEffect::shaderUniforms() {
+    static const std::vector<std::string> names{"viewportWidth", "viewportHeight", "contrast", "brightness"};
+    return names;
+}
+
+std::vector<ShaderUse> BloomEffect::shaderUses(const ParameterGroup& group) const {
+    return {{group.get("bloom_shader"), shaderUniforms()}};
+}

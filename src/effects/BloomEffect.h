@@ -30,6 +30,9 @@ public:
     // setBuffers (p2 source, p3 bloom), setRenderTarget (p2), setContrast (p2), setBrightness (p2).
     void callMethod(std::string method, ParameterGroup* group) override;
     std::unique_ptr<Effect> clone() const override;
+    std::vector<ShaderUse> shaderUses(const ParameterGroup& group) const override;
+    // The float uniforms the bloom pass sets on its program.
+    static const std::vector<std::string>& shaderUniforms();
 
     bool buffersSet = false;
     Shader* bloomShader = nullptr; // owned by the shader pool

@@ -267,3 +267,7 @@ void DiscoBallEffect::draw(uint32_t time) {
     drawFacets();
     drawFlash();
 }
+
+std::vector<ShaderUse> DiscoBallEffect::shaderUses(const ParameterGroup& group) const {
+    return {{group.get("discoball_shader"), {"SpecularPower"}}};
+}

@@ -31,6 +31,7 @@ public:
     // "setRenderTarget" p2; other names are ignored.
     void callMethod(std::string method, ParameterGroup* group) override;
     std::unique_ptr<Effect> clone() const override;
+    std::vector<ShaderUse> shaderUses(const ParameterGroup& group) const override;
 
     // The parts of a frame that need no GL context.
     // Takes the facet meshes of facetObject once, with their colours from a fixed seed.

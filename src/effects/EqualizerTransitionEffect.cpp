@@ -94,3 +94,7 @@ void EqualizerTransitionEffect::draw(uint32_t time) {
 
     glDisable(GL_DEPTH_TEST);
 }
+
+std::vector<ShaderUse> EqualizerTransitionEffect::shaderUses(const ParameterGroup&) const {
+    return {{"texturephong", {"SpecularPower"}}};
+}

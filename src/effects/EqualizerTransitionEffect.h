@@ -33,6 +33,7 @@ public:
     // "startCamera" p1 p2, "resetCamera", "setCameraAnim" p2; other names are ignored.
     void callMethod(std::string method, ParameterGroup* group) override;
     std::unique_ptr<Effect> clone() const override;
+    std::vector<ShaderUse> shaderUses(const ParameterGroup& group) const override;
 
     SpectrumMeter meter;
     Texture* ledTexture = nullptr; // owned by the texture pool

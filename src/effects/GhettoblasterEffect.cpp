@@ -429,3 +429,7 @@ void GhettoblasterEffect::draw(uint32_t time) {
 
     glDisable(GL_COLOR_MATERIAL);
 }
+
+std::vector<ShaderUse> GhettoblasterEffect::shaderUses(const ParameterGroup& group) const {
+    return {{group.get("box_shader"), {"SpecularPower"}}, {group.get("bass_shader"), {"SpecularPower"}}};
+}

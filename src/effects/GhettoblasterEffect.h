@@ -32,6 +32,7 @@ public:
     // p2..p4 and "setPanelLocation" p2..p4.
     void callMethod(std::string method, ParameterGroup* group) override;
     std::unique_ptr<Effect> clone() const override;
+    std::vector<ShaderUse> shaderUses(const ParameterGroup& group) const override;
 
     // The parts of a frame that need no GL context.
     // Index into tapeTextures for demo time t: the frames run from the fourth to the first.

@@ -14,6 +14,7 @@
 #include "assets/Texture.h"
 #include "assets/VBODynamic.h"
 #include "core/Screen.h"
+#include "effects/BloomEffect.h"
 #include "runtime/EffectResources.h"
 #include "script/ParameterGroup.h"
 
@@ -355,4 +356,10 @@ void OceanEffect::draw(uint32_t time) {
     if (ocean)
         emptyFramebuffer(*bloomBuffer);
     glDisable(GL_COLOR_MATERIAL);
+}
+
+std::vector<ShaderUse> OceanEffect::shaderUses(const ParameterGroup& group) const {
+    return {{group.get("oceanshader"), {"waveframe"}},
+            {"particlespriteshader", ParticleBuffers::shaderUniforms()},
+            {group.get("bloom_shader"), BloomEffect::shaderUniforms()}};
 }

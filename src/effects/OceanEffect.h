@@ -72,6 +72,7 @@ public:
     // "setRenderTarget" p2: a framebuffer name, or anything else for none.
     void callMethod(std::string method, ParameterGroup* group) override;
     std::unique_ptr<Effect> clone() const override;
+    std::vector<ShaderUse> shaderUses(const ParameterGroup& group) const override;
 
     // The clocks of one frame that came dt milliseconds after the previous one.
     void advance(float dt);

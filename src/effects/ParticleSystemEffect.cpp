@@ -59,3 +59,7 @@ void ParticleSystemEffect::draw(uint32_t time) {
     if (particles && spriteShader && spriteTexture)
         particles->draw(spriteShader, spriteTexture, shownTime, Screen::pixelScale());
 }
+
+std::vector<ShaderUse> ParticleSystemEffect::shaderUses(const ParameterGroup& group) const {
+    return {{group.get("particlespriteshader"), ParticleBuffers::shaderUniforms()}};
+}

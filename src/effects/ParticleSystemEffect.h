@@ -28,6 +28,7 @@ public:
     // No methods: every name is ignored.
     void callMethod(std::string method, ParameterGroup* group) override;
     std::unique_ptr<Effect> clone() const override;
+    std::vector<ShaderUse> shaderUses(const ParameterGroup& group) const override;
 
     // The clock of one frame that came dt milliseconds after the previous one.
     void advance(float dt) { particleTime += dt * timePerMs; }

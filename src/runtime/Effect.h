@@ -23,9 +23,18 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class ParameterGroup;
 class FrameBufferObject;
+
+// A program an effect draws with (its name in the shader pool) and the float uniforms the effect
+// sets on it. A float the program lacks is reported on every frame of the run, so --check names it
+// once. (Vectors and samplers a program may leave out: their setters are silent.)
+struct ShaderUse {
+    std::string shader;
+    std::vector<std::string> floatUniforms;
+};
 
 class Effect {
 public:
@@ -42,6 +51,11 @@ public:
     virtual void musicEvent();
     // A new object of the same class in its constructor state.
     virtual std::unique_ptr<Effect> clone() const;
+    // The programs an instance with these parameters draws with; none for classes without shaders.
+    virtual std::vector<ShaderUse> shaderUses(const ParameterGroup& group) const {
+        (void)group;
+        return {};
+    }
 
     // One frame at 60 frames/s, ms: the rate the per-frame steps were tuned at.
     static constexpr float referenceFrame = 1000.0f / 60.0f;

@@ -196,6 +196,12 @@ void makeSyntaxError(const DemoFolder& folder) {
     folder.write("shaders/bad.frag", kPlainFragment);
 }
 
+// A program with no uniforms at all, for an effect that sets some.
+void makePlainShader(const DemoFolder& folder) {
+    folder.write("shaders/plain.vert", "void main() { gl_Position = ftransform(); }\n");
+    folder.write("shaders/plain.frag", kPlainFragment);
+}
+
 void makeLinkError(const DemoFolder& folder) {
     folder.write("shaders/unlinked.vert", "void main() { gl_Position = ftransform(); }\n");
     folder.write("shaders/unlinked.frag", "varying vec4 tint;\nvoid main() { gl_FragColor = tint; }\n");
@@ -366,6 +372,11 @@ std::vector<HostileCase> hostileCases() {
          "ResourceLoader:\nMessage :\nError while compiling vertex shader\nShader: bad.vert\n", 0},
         {"shader_link_error_check", "shaders {\n    unlinked = unlinked;\n}\n", makeLinkError, kCheck, 1,
          "ResourceLoader:\nMessage :\nError while linking shader pair\nShader: unlinked\n", 0},
+        // The run would print the missing float uniform every frame; the check names it once.
+        {"uniform_the_shader_lacks_check",
+         "shaders {\n    plain = plain;\n}\nblend*BlendEffect {\n    shader = plain;\n}\n", makePlainShader,
+         kCheck, 0, "Warning : BlendEffect 'blend' sets the uniform 'opacity', which shader 'plain' lacks\n",
+         0},
         {"unreadable_keyframe_count_check", animation, makeWordyCount, kCheck, 0,
          "Warning : 'misc/path.ani' has the keyframe count 'abc', which is no whole number: read as 0\n", 0},
         {"keyframe_count_below_its_pairs_check", animation, makeCountBelowPairs, kCheck, 0,

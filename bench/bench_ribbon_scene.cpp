@@ -88,11 +88,19 @@ struct Scene {
         interval.set("p3", "00:26:000");
         ribbons.callMethod("setTimeInterval", &interval);
         // The show's look: coloured lines with a trail over a large level floor, under a ceiling.
-        for (const auto& [name, value] : std::initializer_list<std::pair<const char*, const char*>>{
-                 {"checkerfloor", "checkerfloor"}, {"octaves", "2"}, {"color1", "1.0, 0.2, 0.75, 1.0"},
-                 {"color2", "0.15, 0.85, 1.0, 1.0"}, {"turnspeed", "0.006"}, {"level", "true"}, {"pitch", "-8.0"},
-                 {"heightscale", "0.4"}, {"tip", "0.0, -4.0, -4.0"}, {"trail", "1600"}, {"floorsize", "800.0"},
-                 {"ceiling", "-0.3"}})
+        for (const auto& [name, value] :
+             std::initializer_list<std::pair<const char*, const char*>>{{"checkerfloor", "checkerfloor"},
+                                                                        {"octaves", "2"},
+                                                                        {"color1", "1.0, 0.2, 0.75, 1.0"},
+                                                                        {"color2", "0.15, 0.85, 1.0, 1.0"},
+                                                                        {"turnspeed", "0.006"},
+                                                                        {"level", "true"},
+                                                                        {"pitch", "-8.0"},
+                                                                        {"heightscale", "0.4"},
+                                                                        {"tip", "0.0, -4.0, -4.0"},
+                                                                        {"trail", "1600"},
+                                                                        {"floorsize", "800.0"},
+                                                                        {"ceiling", "-0.3"}})
             showParams.set(name, value);
         showRibbons.params = &showParams;
         showRibbons.init();

@@ -25,11 +25,11 @@ struct Placement {
 };
 
 struct Line {
-    int firstRow = 0, lastRow = 0;        // rows of the text picture, counted from its bottom
+    int firstRow = 0, lastRow = 0;          // rows of the text picture, counted from its bottom
     int letterPixels = 0, behindPixels = 0; // pixels of the frame measured
-    double letters = 0.0;                 // median relative luminance of the letters
-    double behind = 0.0;                  // luminance of the brightest tenth of what is behind
-    double ratio = 0.0;                   // (lighter + 0.05) / (darker + 0.05), at least 1
+    double letters = 0.0;                   // median relative luminance of the letters
+    double behind = 0.0;                    // luminance of the brightest tenth of what is behind
+    double ratio = 0.0;                     // (lighter + 0.05) / (darker + 0.05), at least 1
 };
 
 // Relative luminance of an sRGB colour, 0 (black) to 1 (white).
@@ -48,8 +48,8 @@ inline double contrastRatio(double a, double b) {
 // One entry per line of text (a band of rows holding opaque dots). Letters: frame pixels whose
 // text pixel is an opaque dot. Behind: frame pixels within `margin` text pixels of the line's box
 // and farther than `glowReach` from every dot, so neither the letters nor their glow count.
-inline std::vector<Line> measure(const Picture& frame, const Picture& text, const Placement& at, int margin = 8,
-                                 int glowReach = 5) {
+inline std::vector<Line> measure(const Picture& frame, const Picture& text, const Placement& at,
+                                 int margin = 8, int glowReach = 5) {
     std::vector<Line> lines;
     if (frame.channels < 3 || text.channels != 4 || at.z >= 0.0f || at.xscale <= 0.0f || at.yscale <= 0.0f)
         return lines;
@@ -77,9 +77,11 @@ inline std::vector<Line> measure(const Picture& frame, const Picture& text, cons
         columns.back().second = std::max(columns.back().second, right);
     }
     for (size_t l = 0; l < lines.size(); ++l)
-        for (int y = std::max(0, lines[l].firstRow - margin); y <= std::min(th - 1, lines[l].lastRow + margin); ++y)
-            lineOfRow[static_cast<size_t>(y)] = lineOfRow[static_cast<size_t>(y)] < 0 ? static_cast<int>(l)
-                                                                                       : lineOfRow[static_cast<size_t>(y)];
+        for (int y = std::max(0, lines[l].firstRow - margin);
+             y <= std::min(th - 1, lines[l].lastRow + margin); ++y)
+            lineOfRow[static_cast<size_t>(y)] = lineOfRow[static_cast<size_t>(y)] < 0
+                                                    ? static_cast<int>(l)
+                                                    : lineOfRow[static_cast<size_t>(y)];
     // Distance to the nearest dot, in text pixels, capped just past the glow's reach.
     std::vector<int> near(static_cast<size_t>(tw) * th, glowReach + 1);
     for (int y = 0; y < th; ++y)
@@ -98,8 +100,10 @@ inline std::vector<Line> measure(const Picture& frame, const Picture& text, cons
     for (int py = 0; py < frame.height; ++py)
         for (int px = 0; px < frame.width; ++px) {
             // The frame pixel's point on the text's plane, then its place on the text picture.
-            const float ndcX = (static_cast<float>(px) + 0.5f) / static_cast<float>(frame.width) * 2.0f - 1.0f;
-            const float ndcY = (static_cast<float>(py) + 0.5f) / static_cast<float>(frame.height) * 2.0f - 1.0f;
+            const float ndcX =
+                (static_cast<float>(px) + 0.5f) / static_cast<float>(frame.width) * 2.0f - 1.0f;
+            const float ndcY =
+                (static_cast<float>(py) + 0.5f) / static_cast<float>(frame.height) * 2.0f - 1.0f;
             const float u = (ndcX * at.halfWidth * depth - at.x) / (2.0f * at.xscale) + 0.5f;
             const float v = (ndcY * at.halfHeight * depth - at.y) / (2.0f * at.yscale) + 0.5f;
             const int tx = static_cast<int>(std::floor(u * static_cast<float>(tw)));
@@ -110,10 +114,11 @@ inline std::vector<Line> measure(const Picture& frame, const Picture& text, cons
             if (l < 0 || tx < columns[static_cast<size_t>(l)].first - margin ||
                 tx > columns[static_cast<size_t>(l)].second + margin)
                 continue;
-            const double lum =
-                luminance(&frame.pixels[(static_cast<size_t>(py) * frame.width + px) * static_cast<size_t>(frame.channels)]);
+            const double lum = luminance(&frame.pixels[(static_cast<size_t>(py) * frame.width + px) *
+                                                       static_cast<size_t>(frame.channels)]);
             const int d = near[static_cast<size_t>(ty) * tw + tx];
-            if (d == 0 && ty >= lines[static_cast<size_t>(l)].firstRow && ty <= lines[static_cast<size_t>(l)].lastRow)
+            if (d == 0 && ty >= lines[static_cast<size_t>(l)].firstRow &&
+                ty <= lines[static_cast<size_t>(l)].lastRow)
                 letters[static_cast<size_t>(l)].push_back(lum);
             else if (d > glowReach)
                 behind[static_cast<size_t>(l)].push_back(lum);
@@ -125,7 +130,8 @@ inline std::vector<Line> measure(const Picture& frame, const Picture& text, cons
         if (letters[l].empty() || behind[l].empty())
             continue;
         auto rank = [](std::vector<double>& values, double share) {
-            const size_t k = std::min(values.size() - 1, static_cast<size_t>(share * static_cast<double>(values.size())));
+            const size_t k =
+                std::min(values.size() - 1, static_cast<size_t>(share * static_cast<double>(values.size())));
             std::nth_element(values.begin(), values.begin() + static_cast<long>(k), values.end());
             return values[k];
         };

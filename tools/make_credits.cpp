@@ -1,5 +1,6 @@
 // Draws the end credits of the show: credits.png, lines of glowing dot-font text on a dark, half
-// transparent panel (512 x 256 RGBA), so that they stay readable over a bright sky. Usage: make_credits [output folder, default resources/graphics/]
+// transparent panel (512 x 256 RGBA), so that they stay readable over a bright sky. Usage: make_credits
+// [output folder, default resources/graphics/]
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -95,7 +96,8 @@ std::vector<uint8_t> drawCredits() {
             const float back = panelAlpha(px, py);
             if (line < 0) {
                 for (int c = 0; c < 3; ++c)
-                    rgba[at * 4 + static_cast<size_t>(c)] = static_cast<uint8_t>(std::lround(255.0f * panel[c]));
+                    rgba[at * 4 + static_cast<size_t>(c)] =
+                        static_cast<uint8_t>(std::lround(255.0f * panel[c]));
                 rgba[at * 4 + 3] = static_cast<uint8_t>(std::lround(255.0f * back));
                 continue;
             }

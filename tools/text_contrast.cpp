@@ -37,8 +37,9 @@ int main(int argc, char** argv) {
     }
     textcontrast::Placement at;
     float minimum = 3.0f;
-    if (!number(argv[3], at.x) || !number(argv[4], at.y) || !number(argv[5], at.z) || !number(argv[6], at.xscale) ||
-        !number(argv[7], at.yscale) || (argc == 9 && !number(argv[8], minimum))) {
+    if (!number(argv[3], at.x) || !number(argv[4], at.y) || !number(argv[5], at.z) ||
+        !number(argv[6], at.xscale) || !number(argv[7], at.yscale) ||
+        (argc == 9 && !number(argv[8], minimum))) {
         std::cerr << "text_contrast: X Y Z XSCALE YSCALE and MIN are numbers\n";
         return 2;
     }
@@ -49,15 +50,16 @@ int main(int argc, char** argv) {
         std::cerr << "text_contrast: the text picture needs an alpha channel: " << argv[2] << "\n";
         return 2;
     }
-    const auto lines = textcontrast::measure({frame.width, frame.height, frame.bytesPerPixel, frame.pixels.data()},
-                                             {text.width, text.height, 4, text.pixels.data()}, at);
+    const auto lines =
+        textcontrast::measure({frame.width, frame.height, frame.bytesPerPixel, frame.pixels.data()},
+                              {text.width, text.height, 4, text.pixels.data()}, at);
     int status = lines.empty() ? 1 : 0;
     for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
         const auto& line = *it;
         const bool ok = line.letterPixels > 0 && line.behindPixels > 0 && line.ratio >= minimum;
-        std::printf("rows %3d-%3d  letters %.3f  behind %.3f  ratio %5.2f  %s\n", text.height - 1 - line.lastRow,
-                    text.height - 1 - line.firstRow,
-                    line.letters, line.behind, line.ratio, ok ? "ok" : "LOW");
+        std::printf("rows %3d-%3d  letters %.3f  behind %.3f  ratio %5.2f  %s\n",
+                    text.height - 1 - line.lastRow, text.height - 1 - line.firstRow, line.letters,
+                    line.behind, line.ratio, ok ? "ok" : "LOW");
         if (!ok)
             status = 1;
     }

@@ -40,17 +40,17 @@ public:
 // How the lines and the view look. Every field has a script parameter; without it the field keeps
 // the value below, which is the effect's original look.
 struct NeonRibbonLook {
-    int octaves = 4;                                       // "octaves": detail of the path's noise
-    std::array<float, 4> color1{1.0f, 1.0f, 1.0f, 1.5f};   // "color1": "r, g, b, a"
-    std::array<float, 4> color2{1.0f, 1.0f, 1.0f, 1.5f};   // "color2"
-    float turnSpeed = 0.05f;                               // "turnspeed": degrees per ms
-    bool level = false;                                    // "level": turn about the vertical
-    float pitch = 0.0f;                                    // "pitch": level view, degrees down
-    float heightScale = 1.0f;                              // "heightscale": level view, heights
-    Vec3 tip{1.0f, 1.0f, -3.0f};                           // "tip": "x, y, z" in the view
-    int trail = 0;                                         // "trail": points behind the tip, 0 all
-    float floorSize = 40.0f;                               // "floorsize": half side of the floor
-    float ceiling = 0.0f;                                  // "ceiling": highest line, -1 to 1
+    int octaves = 4;                                     // "octaves": detail of the path's noise
+    std::array<float, 4> color1{1.0f, 1.0f, 1.0f, 1.5f}; // "color1": "r, g, b, a"
+    std::array<float, 4> color2{1.0f, 1.0f, 1.0f, 1.5f}; // "color2"
+    float turnSpeed = 0.05f;                             // "turnspeed": degrees per ms
+    bool level = false;                                  // "level": turn about the vertical
+    float pitch = 0.0f;                                  // "pitch": level view, degrees down
+    float heightScale = 1.0f;                            // "heightscale": level view, heights
+    Vec3 tip{1.0f, 1.0f, -3.0f};                         // "tip": "x, y, z" in the view
+    int trail = 0;                                       // "trail": points behind the tip, 0 all
+    float floorSize = 40.0f;                             // "floorsize": half side of the floor
+    float ceiling = 0.0f;                                // "ceiling": highest line, -1 to 1
     bool hasCeiling = false;
 };
 

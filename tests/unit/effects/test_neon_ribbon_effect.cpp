@@ -155,7 +155,7 @@ class NeonRibbonMethods : public NeonRibbonGLTest, public ::testing::WithParamIn
 TEST_P(NeonRibbonMethods, SetTheirValues) {
     const MethodCase& c = GetParam();
     effect.renderTarget = fbos.getFBO("offscreen"); // a lost name must clear it
-    effect.ribbon1->angle = 55.0f; // turned by an earlier flight
+    effect.ribbon1->angle = 55.0f;                  // turned by an earlier flight
     CoutCapture log;
     call(c.method, c.p2, c.p3);
     EXPECT_EQ(log.text(), "");
@@ -167,13 +167,13 @@ TEST_P(NeonRibbonMethods, SetTheirValues) {
     EXPECT_EQ(effect.growTween.to, (Vec3{c.to, 0.0f, 0.0f}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, NeonRibbonMethods,
-                         ::testing::Values(MethodCase{"TimeIntervalGrowsToHalfThePoints", "setTimeInterval",
-                                                      "00:02:000", "01:03:500", "offscreen", 2000, 63500,
-                                                      5000.0f, 10.0f},
-                                           MethodCase{"UnknownMethodIsIgnored", "setTimeIntervals",
-                                                      "00:02:000", "00:03:000", "offscreen", 0, 0, 0.0f, 55.0f}),
-                         [](const auto& info) { return std::string(info.param.title); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, NeonRibbonMethods,
+    ::testing::Values(MethodCase{"TimeIntervalGrowsToHalfThePoints", "setTimeInterval", "00:02:000",
+                                 "01:03:500", "offscreen", 2000, 63500, 5000.0f, 10.0f},
+                      MethodCase{"UnknownMethodIsIgnored", "setTimeIntervals", "00:02:000", "00:03:000",
+                                 "offscreen", 0, 0, 0.0f, 55.0f}),
+    [](const auto& info) { return std::string(info.param.title); });
 
 struct FrameCase {
     const char* title;
@@ -292,9 +292,9 @@ struct LookCase {
     const char* tip;
     const char* ceiling;
     const char* trail;
-    Vec3 tipEye;      // where the grown tip lands in eye space
-    bool upperRed;    // ribbon pixels in the upper half of the picture
-    int redAtMost;    // ribbon pixels in all, at most (-1: no limit)
+    Vec3 tipEye;   // where the grown tip lands in eye space
+    bool upperRed; // ribbon pixels in the upper half of the picture
+    int redAtMost; // ribbon pixels in all, at most (-1: no limit)
 };
 
 void PrintTo(const LookCase& c, std::ostream* os) {
@@ -322,8 +322,8 @@ TEST_P(NeonRibbonLook, PlacesAndClipsTheColouredLines) {
     float m[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, m);
     for (int axis = 0; axis < 3; ++axis) {
-        EXPECT_NEAR(m[axis] * tip[0] + m[4 + axis] * tip[1] + m[8 + axis] * tip[2] + m[12 + axis], c.tipEye[axis],
-                    1e-3f)
+        EXPECT_NEAR(m[axis] * tip[0] + m[4 + axis] * tip[1] + m[8 + axis] * tip[2] + m[12 + axis],
+                    c.tipEye[axis], 1e-3f)
             << "axis " << axis;
     }
     if (std::string(c.level) == "true") {
@@ -351,12 +351,19 @@ TEST_P(NeonRibbonLook, PlacesAndClipsTheColouredLines) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, NeonRibbonLook,
-    ::testing::Values(LookCase{"TheOriginalViewCrossesTheUpperHalf", "false", "", "", "", {1.0f, 1.0f, -13.0f}, true, -1},
-                      LookCase{"LevelViewPutsTheTipWhereAsked", "true", "0.0, -2.0, -4.0", "", "",
-                               {0.0f, -2.0f, -14.0f}, true, -1},
-                      LookCase{"CeilingKeepsTheLinesInTheLowerHalf", "false", "", "0.0", "", {1.0f, 1.0f, -13.0f},
-                               false, -1},
-                      LookCase{"ShortTrailDrawsLittle", "false", "", "", "40", {1.0f, 1.0f, -13.0f}, true, 60}),
+    ::testing::Values(
+        LookCase{"TheOriginalViewCrossesTheUpperHalf", "false", "", "", "", {1.0f, 1.0f, -13.0f}, true, -1},
+        LookCase{"LevelViewPutsTheTipWhereAsked",
+                 "true",
+                 "0.0, -2.0, -4.0",
+                 "",
+                 "",
+                 {0.0f, -2.0f, -14.0f},
+                 true,
+                 -1},
+        LookCase{
+            "CeilingKeepsTheLinesInTheLowerHalf", "false", "", "0.0", "", {1.0f, 1.0f, -13.0f}, false, -1},
+        LookCase{"ShortTrailDrawsLittle", "false", "", "", "40", {1.0f, 1.0f, -13.0f}, true, 60}),
     [](const auto& info) { return std::string(info.param.title); });
 
 TEST_F(NeonRibbonGLTest, InitTakesTheFloorFromThePool) {

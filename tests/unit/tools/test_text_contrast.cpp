@@ -58,7 +58,8 @@ TEST(TextContrast, MeasuresEachLineAgainstWhatIsAroundIt) {
     EXPECT_NEAR(lines[1].ratio, 4.48, 0.01);
     // Out of the frame (behind the eye) nothing is measured.
     at.z = 1.0f;
-    EXPECT_TRUE(textcontrast::measure({size, size, 3, frame.data()}, {size, size, 4, text.data()}, at).empty());
+    EXPECT_TRUE(
+        textcontrast::measure({size, size, 3, frame.data()}, {size, size, 4, text.data()}, at).empty());
 }
 
 } // namespace

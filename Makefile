@@ -12,7 +12,7 @@ WERROR ?= OFF
 XVFB = xvfb-run -a -s "-screen 0 1920x1080x24"
 TEST_ENV = env LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy
 
-.PHONY: all deps build test test-sanitize fuzz demo dist timeline bench bench-show stills compare-start scan format format-check clean
+.PHONY: all deps build test test-sanitize fuzz demo dist timeline bench bench-show stills compare-start contrast scan format format-check clean
 
 all: build
 
@@ -84,6 +84,10 @@ stills: build
 # their time and against 30 frames/s, at least 30 dB apart (table in out/compare/table.txt).
 compare-start: build
 	bash scripts/compare_start.sh $(BUILD) out/compare
+
+# Every line of text of the show against what is behind it, on frames captured at 1280x720.
+contrast: build
+	bash scripts/text_contrast.sh $(BUILD) out/contrast
 
 # The whole show captured at 4 frames/s and scanned for black or flat frames outside the
 # fades docs/show-scenes.txt plans.

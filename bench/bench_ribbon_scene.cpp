@@ -8,10 +8,12 @@
 #include <GL/glew.h>
 
 #include <fstream>
+#include <initializer_list>
 #include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "assets/CurrentPools.h"
 #include "assets/DataFBOPool.h"
@@ -46,6 +48,8 @@ struct Scene {
     DataShaderPool shaders;
     DataFBOPool fbos;
     ParameterGroup ribbonParams;
+    NeonRibbonEffect showRibbons;
+    ParameterGroup showParams;
     ParameterGroup blendParams;
     NeonRibbonEffect ribbons;
     BlendEffect blend;
@@ -83,6 +87,24 @@ struct Scene {
         interval.set("p2", "00:00:000");
         interval.set("p3", "00:26:000");
         ribbons.callMethod("setTimeInterval", &interval);
+        // The show's look: coloured lines with a trail over a large level floor, under a ceiling.
+        for (const auto& [name, value] :
+             std::initializer_list<std::pair<const char*, const char*>>{{"checkerfloor", "checkerfloor"},
+                                                                        {"octaves", "2"},
+                                                                        {"color1", "1.0, 0.2, 0.75, 1.0"},
+                                                                        {"color2", "0.15, 0.85, 1.0, 1.0"},
+                                                                        {"turnspeed", "0.006"},
+                                                                        {"level", "true"},
+                                                                        {"pitch", "-8.0"},
+                                                                        {"heightscale", "0.4"},
+                                                                        {"tip", "0.0, -4.0, -4.0"},
+                                                                        {"trail", "1600"},
+                                                                        {"floorsize", "800.0"},
+                                                                        {"ceiling", "-0.3"}})
+            showParams.set(name, value);
+        showRibbons.params = &showParams;
+        showRibbons.init();
+        showRibbons.callMethod("setTimeInterval", &interval);
 
         blendParams.set("shader", "screenblend");
         blendParams.set("opacity", "1.0");
@@ -106,7 +128,8 @@ void perFrame(benchmark::State& state) {
     state.counters["frames_per_s"] = benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// Half grown: 2500 segments per ribbon, the floor under them.
+// Half grown: 2500 segments per ribbon, the floor under them. Argument 0: the effect's original
+// look; 1: the show's (a 1600-point trail, a floor 20 times as wide, a clip plane).
 void BM_RibbonsIntoFramebuffer(benchmark::State& state) {
     Scene& s = scene();
     if (!s.ready) {
@@ -118,14 +141,15 @@ void BM_RibbonsIntoFramebuffer(benchmark::State& state) {
     for (auto _ : state) {
         target->bind();
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        s.ribbons.lastDrawTime = time - 16;
-        s.ribbons.draw(time);
+        NeonRibbonEffect& effect = state.range(0) == 0 ? s.ribbons : s.showRibbons;
+        effect.lastDrawTime = time - 16;
+        effect.draw(time);
         target->unbind();
         glFinish();
     }
     perFrame(state);
 }
-BENCHMARK(BM_RibbonsIntoFramebuffer)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RibbonsIntoFramebuffer)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BlendTwoFramebuffers(benchmark::State& state) {
     Scene& s = scene();

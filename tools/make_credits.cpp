@@ -1,5 +1,6 @@
-// Draws the end credits of the show: credits.png, lines of glowing dot-font text on a transparent
-// background (512 x 256 RGBA). Usage: make_credits [output folder, default resources/graphics/]
+// Draws the end credits of the show: credits.png, lines of glowing dot-font text on a dark, half
+// transparent panel (512 x 256 RGBA), so that they stay readable over a bright sky. Usage: make_credits
+// [output folder, default resources/graphics/]
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -25,6 +26,19 @@ const Line lines[] = {
     {"THANKS FOR WATCHING", 1.0f, 0.8f, 0.35f},
 };
 
+// The panel behind the text: a dark violet box round the block of lines with soft edges.
+constexpr float panel[3] = {0.03f, 0.0f, 0.07f};
+constexpr float panelOpacity = 0.6f;
+constexpr int panelMargin = 10, panelSoftness = 8;
+int blockTop = 0, blockBottom = 0, blockLeft = 0, blockRight = 0; // set by drawCredits
+
+float panelAlpha(int x, int y) {
+    const int dx = std::max({blockLeft - panelMargin - x, x - (blockRight + panelMargin), 0});
+    const int dy = std::max({blockTop - panelMargin - y, y - (blockBottom + panelMargin), 0});
+    const float distance = std::sqrt(static_cast<float>(dx * dx + dy * dy));
+    return panelOpacity * std::clamp(1.0f - distance / panelSoftness, 0.0f, 1.0f);
+}
+
 std::vector<uint8_t> drawCredits() {
     // Coverage of the dots first, then a soft glow around them.
     std::vector<float> core(static_cast<size_t>(width) * height, 0.0f);
@@ -32,6 +46,17 @@ std::vector<uint8_t> drawCredits() {
     const int lineCount = static_cast<int>(sizeof lines / sizeof lines[0]);
     const int lineHeight = 10 * scale;
     int y = (height - lineCount * lineHeight) / 2;
+    blockTop = y;
+    blockBottom = y + lineCount * lineHeight - 3 * scale;
+    blockLeft = width;
+    blockRight = 0;
+    for (const Line& line : lines) {
+        const int textWidth = static_cast<int>(std::string(line.text).size()) * 6 * scale - scale;
+        if (textWidth <= 0)
+            continue;
+        blockLeft = std::min(blockLeft, (width - textWidth - scale) / 2);
+        blockRight = std::max(blockRight, (width - textWidth - scale) / 2 + textWidth);
+    }
     for (int l = 0; l < lineCount; ++l, y += lineHeight) {
         const std::string text = lines[l].text;
         int x = (width - static_cast<int>(text.size()) * 6 * scale) / 2;
@@ -67,20 +92,31 @@ std::vector<uint8_t> drawCredits() {
                         line = lineOf[at];
                     }
                 }
-            if (line < 0)
-                continue;
             const size_t at = static_cast<size_t>(py) * width + static_cast<size_t>(px);
+            const float back = panelAlpha(px, py);
+            if (line < 0) {
+                for (int c = 0; c < 3; ++c)
+                    rgba[at * 4 + static_cast<size_t>(c)] =
+                        static_cast<uint8_t>(std::lround(255.0f * panel[c]));
+                rgba[at * 4 + 3] = static_cast<uint8_t>(std::lround(255.0f * back));
+                continue;
+            }
             const Line& colour = lines[line];
             // The dots themselves are nearly white; the glow carries the line's colour.
             const float white = core[at] > 0.0f ? 0.6f : 0.0f;
             auto channel = [&](float c) {
                 return static_cast<uint8_t>(std::lround(255.0f * std::min(1.0f, c * (1.0f - white) + white)));
             };
-            rgba[at * 4 + 0] = channel(colour.r);
-            rgba[at * 4 + 1] = channel(colour.g);
-            rgba[at * 4 + 2] = channel(colour.b);
-            rgba[at * 4 + 3] =
-                static_cast<uint8_t>(std::lround(255.0f * (core[at] > 0.0f ? 1.0f : glow * 0.7f)));
+            // The letter and its glow over the panel ("over" of two layers).
+            const float letter = core[at] > 0.0f ? 1.0f : glow * 0.7f;
+            const float alpha = letter + back * (1.0f - letter);
+            const float own[3] = {colour.r, colour.g, colour.b};
+            for (int c = 0; c < 3; ++c) {
+                const float lit = static_cast<float>(channel(own[c])) / 255.0f;
+                const float mixed = (lit * letter + panel[c] * back * (1.0f - letter)) / alpha;
+                rgba[at * 4 + static_cast<size_t>(c)] = static_cast<uint8_t>(std::lround(255.0f * mixed));
+            }
+            rgba[at * 4 + 3] = static_cast<uint8_t>(std::lround(255.0f * alpha));
         }
     return rgba;
 }

@@ -213,6 +213,17 @@ void VBODynamic::drawArrays(int count, uint32_t mode) {
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
+void VBODynamic::drawRange(int first, int count, uint32_t mode) {
+    first = std::max(first, 0);
+    count = std::min(count, vertexCount - first);
+    if (count <= 0)
+        return;
+    enableArrays();
+    glDrawArrays(mode, first, count);
+    disableArrays();
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
 void VBODynamic::drawElements(uint32_t elementBuffer, int count, uint32_t mode) {
     if (elementBuffer == 0 || count <= 0)
         return;

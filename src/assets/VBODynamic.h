@@ -34,6 +34,8 @@ public:
 
     // Draws count vertices (all when count is 0) with the GL primitive mode.
     void drawArrays(int count, uint32_t mode);
+    // Vertices first .. first + count - 1 only, held inside the buffers; nothing when none are left.
+    void drawRange(int first, int count, uint32_t mode);
     // Draws the index buffer as quads.
     void drawElements();
     // Draws `count` indices of a caller's element buffer over these attribute buffers.

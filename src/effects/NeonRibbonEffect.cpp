@@ -7,6 +7,7 @@
 #include "assets/PolygonMesh.h"
 #include "assets/Texture.h"
 #include "assets/VBODynamic.h"
+#include "base/TextUtils.h"
 #include "base/Timestamp.h"
 #include "core/Screen.h"
 #include "runtime/EffectResources.h"
@@ -14,17 +15,29 @@
 
 namespace {
 
-const std::array<float, 4> ribbonColor{1.0f, 1.0f, 1.0f, 1.5f};
-
 constexpr float floorHeight = -5.0f;
-constexpr float floorHalfSize = 40.0f;
-// The view's turn about the tip, degrees per millisecond.
-constexpr float turnPerMs = 0.05f;
+// The floor's side over which its picture is shown once.
+constexpr float floorTile = 40.0f;
+
+// "a, b, c, ..." into values; false unless exactly n numbers.
+template <size_t n> bool readNumbers(const std::string& text, std::array<float, n>& values) {
+    StringTokenizer tokens(text, ",");
+    if (tokens.countTokens() != static_cast<int>(n))
+        return false;
+    for (float& value : values) {
+        const std::string token = trim(tokens.nextToken());
+        if (!isFloat(token))
+            return false;
+        value = toFloat(token);
+    }
+    return true;
+}
 
 } // namespace
 
-NeonRibbon::NeonRibbon(int count, float pathScale, const std::array<float, 4>& drawColor)
+NeonRibbon::NeonRibbon(int count, float pathScale, const std::array<float, 4>& drawColor, int octaves)
     : pointCount(std::max(count, 0)), scale(pathScale), color(drawColor) {
+    noise.octaves = octaves;
     mesh = std::make_unique<PolygonMesh>(0, pointCount, 0);
     points = mesh->positions.data();
     // Points 2i and 2i + 1 are the ends of one segment: samples 0, 1, 1, 2, 2, ... make the
@@ -58,9 +71,39 @@ void NeonRibbonEffect::init() {
     floorName = parameter("checkerfloor");
     floorTexture = Pooled::texture(floorName);
     floorProblem.forget();
+    readLook();
     pointCount = 10000;
-    ribbon1 = std::make_unique<NeonRibbon>(pointCount, 40.0f, ribbonColor);
-    ribbon2 = std::make_unique<NeonRibbon>(pointCount, 41.0f, ribbonColor);
+    ribbon1 = std::make_unique<NeonRibbon>(pointCount, 40.0f, look.color1, look.octaves);
+    ribbon2 = std::make_unique<NeonRibbon>(pointCount, 41.0f, look.color2, look.octaves);
+}
+
+void NeonRibbonEffect::readLook() {
+    look = NeonRibbonLook();
+    // A value that does not read keeps the original look; the definition file checks the types.
+    auto number = [this](const char* name, float& value) {
+        const std::string text = trim(parameter(name));
+        if (isFloat(text))
+            value = toFloat(text);
+    };
+    const std::string octaves = trim(parameter("octaves"));
+    if (isInteger(octaves))
+        look.octaves = std::clamp(toInt(octaves), 1, 8);
+    readNumbers(parameter("color1"), look.color1);
+    readNumbers(parameter("color2"), look.color2);
+    number("turnspeed", look.turnSpeed);
+    const std::string level = trim(parameter("level"));
+    look.level = level == "1" || level == "true";
+    number("pitch", look.pitch);
+    number("heightscale", look.heightScale);
+    readNumbers(parameter("tip"), look.tip);
+    const std::string trail = trim(parameter("trail"));
+    if (isInteger(trail))
+        look.trail = std::max(toInt(trail), 0);
+    number("floorsize", look.floorSize);
+    const std::string ceiling = trim(parameter("ceiling"));
+    look.hasCeiling = isFloat(ceiling);
+    if (look.hasCeiling)
+        look.ceiling = toFloat(ceiling);
 }
 
 void NeonRibbonEffect::callMethod(std::string method, ParameterGroup* group) {
@@ -73,6 +116,10 @@ void NeonRibbonEffect::callMethod(std::string method, ParameterGroup* group) {
         growTween.end = Timestamp(group->get("p3"));
         growTween.from = {0.0f, 0.0f, 0.0f};
         growTween.to = {static_cast<float>(pointCount / 2), 0.0f, 0.0f};
+        // A new flight turns from the start again: played through or started inside it, the
+        // view shows the same turn, whatever earlier flights turned.
+        if (ribbon1)
+            ribbon1->angle = 10.0f;
     }
 }
 
@@ -81,17 +128,22 @@ void NeonRibbonEffect::drawFloor() {
                                          : logPrefix("NeonRibbonEffect") + "texture '" + floorName +
                                                "' not found, the floor is not drawn"))
         return;
+    const float half = look.floorSize;
+    // The picture repeats every floorTile, so a larger floor keeps the size of its squares.
+    const float repeats = half / floorTile;
+    if (repeats > 1.0f)
+        floorTexture->wrap = GL_REPEAT;
     floorTexture->bind();
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     glBegin(GL_QUADS);
     glTexCoord2f(0.0f, 0.0f);
-    glVertex3f(-floorHalfSize, floorHeight, floorHalfSize);
-    glTexCoord2f(1.0f, 0.0f);
-    glVertex3f(floorHalfSize, floorHeight, floorHalfSize);
-    glTexCoord2f(1.0f, 1.0f);
-    glVertex3f(floorHalfSize, floorHeight, -floorHalfSize);
-    glTexCoord2f(0.0f, 1.0f);
-    glVertex3f(-floorHalfSize, floorHeight, -floorHalfSize);
+    glVertex3f(-half, floorHeight, half);
+    glTexCoord2f(repeats, 0.0f);
+    glVertex3f(half, floorHeight, half);
+    glTexCoord2f(repeats, repeats);
+    glVertex3f(half, floorHeight, -half);
+    glTexCoord2f(0.0f, repeats);
+    glVertex3f(-half, floorHeight, -half);
     glEnd();
     glBindTexture(floorTexture->target, 0);
     glDisable(floorTexture->target);
@@ -99,7 +151,7 @@ void NeonRibbonEffect::drawFloor() {
 
 void NeonRibbonEffect::advanceTo(uint32_t time) {
     if (growTween.covers(time) && ribbon1 && ribbon2)
-        ribbon1->angle += frameStep(time) * turnPerMs;
+        ribbon1->angle += frameStep(time) * look.turnSpeed;
 }
 
 void NeonRibbonEffect::draw(uint32_t time) {
@@ -119,22 +171,62 @@ void NeonRibbonEffect::draw(uint32_t time) {
     // that rate; taken from this frame's time, not from the previous frame's, any frame rate shows
     // the same turn at the same time.
     advanceTo(time);
-    const float angle = ribbon1->angle - turnPerMs * referenceFrame;
+    const float angle = ribbon1->angle - look.turnSpeed * referenceFrame;
 
-    // The tip of the first line stays in one place on screen while the world turns about it.
     const int count = static_cast<int>(grown);
-    const Vec3 tip = ribbon1->point(count);
-    glTranslatef(1.0f - tip[0], 1.0f - tip[1], -3.0f - tip[2]);
-    glRotatef(angle, tip[0], tip[1], tip[2]);
-
+    placeView(ribbon1->point(count), angle);
     drawFloor();
+    drawLines(count);
+}
 
+void NeonRibbonEffect::placeView(const Vec3& tip, float angle) {
+    if (!look.level) {
+        // The tip of the first line stays in one place on screen while the world turns about the
+        // axis through the origin and the tip.
+        glTranslatef(look.tip[0] - tip[0], look.tip[1] - tip[1], look.tip[2] - tip[2]);
+        glRotatef(angle, tip[0], tip[1], tip[2]);
+        return;
+    }
+    // Level: the world turns about the vertical through the tip, so the floor stays flat and the
+    // horizon level; the pitch tilts the view about the tip. Heights are scaled about the tip so
+    // that the lines sweep low over the floor instead of climbing across the sky.
+    glTranslatef(look.tip[0], look.tip[1], look.tip[2]);
+    glRotatef(look.pitch, 1.0f, 0.0f, 0.0f);
+    glRotatef(angle, 0.0f, 1.0f, 0.0f);
+    glScalef(1.0f, look.heightScale, 1.0f);
+    glTranslatef(-tip[0], -tip[1], -tip[2]);
+}
+
+void NeonRibbonEffect::drawLines(int count) {
+    // Points 2i and 2i + 1 make one segment: the trail starts on an even point.
+    int first = 0;
+    if (look.trail > 0 && count > look.trail)
+        first = (count - look.trail) & ~1;
+    const bool clipped = look.hasCeiling;
+    if (clipped) {
+        // Nothing above the ceiling, a height on the picture (-1 bottom, 1 top): a plane through
+        // the eye, given in eye space, kept where projection y / -z stays below it.
+        float projection[16];
+        glGetFloatv(GL_PROJECTION_MATRIX, projection);
+        const GLdouble plane[4] = {0.0, -projection[5], -(projection[9] + look.ceiling), 0.0};
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glLoadIdentity();
+        glClipPlane(GL_CLIP_PLANE0, plane);
+        glPopMatrix();
+        glEnable(GL_CLIP_PLANE0);
+    }
     // Ten window pixels wide, whatever size of framebuffer the lines are drawn into.
     const float lineWidth = std::max(1.0f, 10.0f * Screen::pixelScale());
     for (NeonRibbon* ribbon : {ribbon1.get(), ribbon2.get()}) {
         glLineWidth(lineWidth);
         glColor4f(ribbon->color[0], ribbon->color[1], ribbon->color[2], ribbon->color[3]);
-        ribbon->buffer->drawArrays(count, GL_LINES);
+        if (first == 0)
+            ribbon->buffer->drawArrays(count, GL_LINES);
+        else
+            ribbon->buffer->drawRange(first, count - first, GL_LINES);
         glLineWidth(1.0f);
     }
+    if (clipped)
+        glDisable(GL_CLIP_PLANE0);
 }

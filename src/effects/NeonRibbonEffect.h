@@ -18,7 +18,7 @@ class VBODynamic;
 class NeonRibbon {
 public:
     // Needs a GL context: the points are uploaded at once.
-    NeonRibbon(int pointCount, float scale, const std::array<float, 4>& color);
+    NeonRibbon(int pointCount, float scale, const std::array<float, 4>& color, int octaves = 4);
     ~NeonRibbon();
     NeonRibbon(const NeonRibbon&) = delete;
     NeonRibbon& operator=(const NeonRibbon&) = delete;
@@ -37,6 +37,23 @@ public:
     std::unique_ptr<VBODynamic> buffer;
 };
 
+// How the lines and the view look. Every field has a script parameter; without it the field keeps
+// the value below, which is the effect's original look.
+struct NeonRibbonLook {
+    int octaves = 4;                                     // "octaves": detail of the path's noise
+    std::array<float, 4> color1{1.0f, 1.0f, 1.0f, 1.5f}; // "color1": "r, g, b, a"
+    std::array<float, 4> color2{1.0f, 1.0f, 1.0f, 1.5f}; // "color2"
+    float turnSpeed = 0.05f;                             // "turnspeed": degrees per ms
+    bool level = false;                                  // "level": turn about the vertical
+    float pitch = 0.0f;                                  // "pitch": level view, degrees down
+    float heightScale = 1.0f;                            // "heightscale": level view, heights
+    Vec3 tip{1.0f, 1.0f, -3.0f};                         // "tip": "x, y, z" in the view
+    int trail = 0;                                       // "trail": points behind the tip, 0 all
+    float floorSize = 40.0f;                             // "floorsize": half side of the floor
+    float ceiling = 0.0f;                                // "ceiling": highest line, -1 to 1
+    bool hasCeiling = false;
+};
+
 class NeonRibbonEffect : public Effect {
 public:
     NeonRibbonEffect();
@@ -50,7 +67,7 @@ public:
     void advanceTo(uint32_t time) override;
     // The floor texture named by "checkerfloor", then both ribbons.
     void init() override;
-    // setRenderTarget (p2), setTimeInterval (p2 start, p3 end).
+    // setRenderTarget (p2), setTimeInterval (p2 start, p3 end; the turn starts again).
     void callMethod(std::string method, ParameterGroup* group) override;
     std::unique_ptr<Effect> clone() const override;
 
@@ -59,9 +76,13 @@ public:
     std::unique_ptr<NeonRibbon> ribbon1;
     std::unique_ptr<NeonRibbon> ribbon2;
     TimeTween growTween;
+    NeonRibbonLook look;
 
 private:
+    void readLook();
+    void placeView(const Vec3& tip, float angle);
     void drawFloor();
+    void drawLines(int grown);
 
     std::string floorName;
     ProblemReport floorProblem;

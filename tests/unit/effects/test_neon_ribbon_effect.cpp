@@ -143,6 +143,7 @@ struct MethodCase {
     const char* target; // framebuffer expected as render target, "" for none
     int start, end;     // growTween's times afterwards (ms)
     float to;           // growTween's end value afterwards
+    float angle;        // the first ribbon's turn afterwards, from 55 before the call
 };
 
 void PrintTo(const MethodCase& c, std::ostream* os) {
@@ -154,9 +155,11 @@ class NeonRibbonMethods : public NeonRibbonGLTest, public ::testing::WithParamIn
 TEST_P(NeonRibbonMethods, SetTheirValues) {
     const MethodCase& c = GetParam();
     effect.renderTarget = fbos.getFBO("offscreen"); // a lost name must clear it
+    effect.ribbon1->angle = 55.0f;                  // turned by an earlier flight
     CoutCapture log;
     call(c.method, c.p2, c.p3);
     EXPECT_EQ(log.text(), "");
+    EXPECT_EQ(effect.ribbon1->angle, c.angle);
     EXPECT_EQ(effect.renderTarget, *c.target ? fbos.getFBO(c.target) : nullptr);
     EXPECT_EQ(effect.growTween.start.totalMilliseconds, c.start);
     EXPECT_EQ(effect.growTween.end.totalMilliseconds, c.end);
@@ -164,13 +167,13 @@ TEST_P(NeonRibbonMethods, SetTheirValues) {
     EXPECT_EQ(effect.growTween.to, (Vec3{c.to, 0.0f, 0.0f}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, NeonRibbonMethods,
-                         ::testing::Values(MethodCase{"TimeIntervalGrowsToHalfThePoints", "setTimeInterval",
-                                                      "00:02:000", "01:03:500", "offscreen", 2000, 63500,
-                                                      5000.0f},
-                                           MethodCase{"UnknownMethodIsIgnored", "setTimeIntervals",
-                                                      "00:02:000", "00:03:000", "offscreen", 0, 0, 0.0f}),
-                         [](const auto& info) { return std::string(info.param.title); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, NeonRibbonMethods,
+    ::testing::Values(MethodCase{"TimeIntervalGrowsToHalfThePoints", "setTimeInterval", "00:02:000",
+                                 "01:03:500", "offscreen", 2000, 63500, 5000.0f, 10.0f},
+                      MethodCase{"UnknownMethodIsIgnored", "setTimeIntervals", "00:02:000", "00:03:000",
+                                 "offscreen", 0, 0, 0.0f, 55.0f}),
+    [](const auto& info) { return std::string(info.param.title); });
 
 struct FrameCase {
     const char* title;
@@ -281,6 +284,87 @@ TEST_F(NeonRibbonGLTest, FloorIsDrawnUnderTheRibbonsWithItsTexture) {
     // Blue floor pixels besides the white ribbons.
     EXPECT_GT(withFloor.any, withFloor.white);
 }
+
+// The look's parameters: the lines' colour, the level view, the trail and the ceiling.
+struct LookCase {
+    const char* title;
+    const char* level;
+    const char* tip;
+    const char* ceiling;
+    const char* trail;
+    Vec3 tipEye;   // where the grown tip lands in eye space
+    bool upperRed; // ribbon pixels in the upper half of the picture
+    int redAtMost; // ribbon pixels in all, at most (-1: no limit)
+};
+
+void PrintTo(const LookCase& c, std::ostream* os) {
+    *os << c.title;
+}
+
+class NeonRibbonLook : public NeonRibbonGLTest, public ::testing::WithParamInterface<LookCase> {};
+
+TEST_P(NeonRibbonLook, PlacesAndClipsTheColouredLines) {
+    const LookCase& c = GetParam();
+    params.set("checkerfloor", "floor");
+    params.set("color1", "1.0, 0.0, 0.0, 1.0");
+    params.set("color2", "1.0, 0.0, 0.0, 1.0");
+    params.set("level", c.level);
+    params.set("tip", c.tip);
+    params.set("ceiling", c.ceiling);
+    params.set("trail", c.trail);
+    {
+        CoutCapture quiet;
+        effect.init();
+    }
+    call("setTimeInterval", "00:10:000", "00:15:000");
+    frame(12480, 12500);
+    const Vec3 tip = effect.ribbon1->point(2500);
+    float m[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_NEAR(m[axis] * tip[0] + m[4 + axis] * tip[1] + m[8 + axis] * tip[2] + m[12 + axis],
+                    c.tipEye[axis], 1e-3f)
+            << "axis " << axis;
+    }
+    if (std::string(c.level) == "true") {
+        // Up stays up: the floor is level, whatever the turn.
+        EXPECT_NEAR(m[4], 0.0f, 1e-6f);
+        EXPECT_NEAR(m[6], 0.0f, 1e-6f);
+    }
+    // Red pixels are the lines (the floor is blue); count them per half of the picture.
+    static uint8_t rgba[windowWidth * windowHeight * 4];
+    glReadPixels(0, 0, windowWidth, windowHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    int upper = 0, all = 0;
+    for (int y = 0; y < windowHeight; ++y)
+        for (int x = 0; x < windowWidth; ++x) {
+            const uint8_t* p = &rgba[(y * windowWidth + x) * 4];
+            const bool red = p[0] == 255 && p[1] == 0 && p[2] == 0;
+            all += red;
+            upper += red && y >= windowHeight / 2;
+        }
+    EXPECT_GT(all, 0);
+    EXPECT_EQ(upper > 0, c.upperRed) << upper << " of " << all;
+    if (c.redAtMost >= 0) {
+        EXPECT_LE(all, c.redAtMost);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NeonRibbonLook,
+    ::testing::Values(
+        LookCase{"TheOriginalViewCrossesTheUpperHalf", "false", "", "", "", {1.0f, 1.0f, -13.0f}, true, -1},
+        LookCase{"LevelViewPutsTheTipWhereAsked",
+                 "true",
+                 "0.0, -2.0, -4.0",
+                 "",
+                 "",
+                 {0.0f, -2.0f, -14.0f},
+                 true,
+                 -1},
+        LookCase{
+            "CeilingKeepsTheLinesInTheLowerHalf", "false", "", "0.0", "", {1.0f, 1.0f, -13.0f}, false, -1},
+        LookCase{"ShortTrailDrawsLittle", "false", "", "", "40", {1.0f, 1.0f, -13.0f}, true, 60}),
+    [](const auto& info) { return std::string(info.param.title); });
 
 TEST_F(NeonRibbonGLTest, InitTakesTheFloorFromThePool) {
     EXPECT_EQ(effect.floorTexture, textures.getTexture("floor"));

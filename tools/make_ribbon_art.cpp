@@ -1,7 +1,8 @@
 // Draws the pictures of the ribbon scene: checkerfloor.png, a neon grid floor (cyan lines one
 // way, magenta the other, on deep purple) that tiles seamlessly (512 x 512 RGB), and
 // sunset.png, a synthwave backdrop with a striped setting sun, mountains and stars
-// (640 x 360 RGB).
+// (640 x 360 RGB), and nightsky.png, the same horizon after the sun has set: stars, a glow
+// along the horizon and the mountains on a clear ground, laid over a plain sky (640 x 360 RGBA).
 // Usage: make_ribbon_art [output folder, default resources/graphics/]
 #include <algorithm>
 #include <cmath>
@@ -83,6 +84,17 @@ uint32_t nextRandom(uint32_t& state) {
     return state >> 8;
 }
 
+// The two ranges of mountains of both backdrops, as the height of their ridge at column fx.
+float farRidge(float fx, float horizon, float height) {
+    return horizon -
+           height * (0.035f + 0.025f * std::sin(fx * 0.031f) + 0.012f * std::sin(fx * 0.083f + 1.3f));
+}
+
+float nearRidge(float fx, float horizon, float height) {
+    return horizon - height * (0.012f + 0.02f * std::fabs(std::sin(fx * 0.017f + 0.4f)) +
+                               0.006f * std::sin(fx * 0.11f));
+}
+
 std::vector<uint8_t> drawSunset(int width, int height) {
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 3);
     const float horizon = static_cast<float>(height) * 0.68f;
@@ -126,13 +138,8 @@ std::vector<uint8_t> drawSunset(int width, int height) {
                 c = add(c, sunBottom, 0.25f * haze * (1.0f - edge));
 
                 // Two ranges of mountains in front of the sun's foot.
-                const float far =
-                    horizon - static_cast<float>(height) * (0.035f + 0.025f * std::sin(fx * 0.031f) +
-                                                            0.012f * std::sin(fx * 0.083f + 1.3f));
-                const float nearRange =
-                    horizon -
-                    static_cast<float>(height) * (0.012f + 0.02f * std::fabs(std::sin(fx * 0.017f + 0.4f)) +
-                                                  0.006f * std::sin(fx * 0.11f));
+                const float far = farRidge(fx, horizon, static_cast<float>(height));
+                const float nearRange = nearRidge(fx, horizon, static_cast<float>(height));
                 // Soft one-pixel edges: the picture is shown enlarged.
                 c = mix(c, mix(Colour{0.2f, 0.02f, 0.3f}, mountain, 0.5f),
                         smoothstep(far - 0.7f, far + 0.7f, fy));
@@ -164,6 +171,47 @@ std::vector<uint8_t> drawSunset(int width, int height) {
     return pixels;
 }
 
+// After sunset: what the plain night sky behind the ribbons lacks. Clear where the sky shows
+// through; the glow's alpha falls off upwards from the horizon, stars and mountains are opaque.
+std::vector<uint8_t> drawNightSky(int width, int height) {
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4, 0);
+    const float horizon = static_cast<float>(height) * 0.68f;
+    const Colour glow{0.85f, 0.1f, 0.6f};
+    const Colour farColour{0.16f, 0.02f, 0.26f};
+    const Colour mountain{0.05f, 0.0f, 0.12f};
+    auto put4 = [&](int x, int y, Colour c, float alpha) {
+        uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
+        p[0] = toByte(c.r);
+        p[1] = toByte(c.g);
+        p[2] = toByte(c.b);
+        p[3] = toByte(alpha);
+    };
+    for (int y = 0; y < static_cast<int>(horizon); ++y) {
+        const float fy = static_cast<float>(y) + 0.5f;
+        for (int x = 0; x < width; ++x) {
+            const float fx = static_cast<float>(x) + 0.5f;
+            const float glowAlpha = 0.75f * std::exp(-(horizon - fy) / (static_cast<float>(height) * 0.07f));
+            const float far = smoothstep(-0.7f, 0.7f, fy - farRidge(fx, horizon, static_cast<float>(height)));
+            const float near =
+                smoothstep(-0.7f, 0.7f, fy - nearRidge(fx, horizon, static_cast<float>(height)));
+            Colour c = mix(mix(glow, farColour, far), mountain, near);
+            put4(x, y, c, std::max(glowAlpha, std::max(far, near)));
+        }
+    }
+    // More stars than the sunset's, down to the glow, some of them two pixels wide.
+    uint32_t state = 1986;
+    for (int i = 0; i < 260; ++i) {
+        const int x = static_cast<int>(nextRandom(state) % static_cast<uint32_t>(width - 1));
+        const int y = static_cast<int>(nextRandom(state) % static_cast<uint32_t>(horizon * 0.8f));
+        const float brightness = 0.3f + 0.7f * static_cast<float>(nextRandom(state) % 1000u) / 1000.0f;
+        const Colour star = mix(Colour{0.6f, 0.8f, 1.0f}, Colour{1.0f, 1.0f, 1.0f}, brightness);
+        put4(x, y, star, brightness);
+        if (brightness > 0.85f)
+            put4(x + 1, y, star, brightness * 0.6f);
+    }
+    return pixels;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -176,10 +224,13 @@ int main(int argc, char** argv) {
     if (!writePng(folder + "checkerfloor.png", floorSize, floorSize, 3, drawFloor(floorSize, floorCells),
                   error) ||
         !writePng(folder + "sunset.png", sunsetWidth, sunsetHeight, 3, drawSunset(sunsetWidth, sunsetHeight),
-                  error)) {
+                  error) ||
+        !writePng(folder + "nightsky.png", sunsetWidth, sunsetHeight, 4,
+                  drawNightSky(sunsetWidth, sunsetHeight), error)) {
         std::cerr << "make_ribbon_art: " << error << std::endl;
         return 1;
     }
-    std::cout << "Wrote " << folder << "checkerfloor.png and " << folder << "sunset.png" << std::endl;
+    std::cout << "Wrote " << folder << "checkerfloor.png, " << folder << "sunset.png and " << folder
+              << "nightsky.png" << std::endl;
     return 0;
 }

@@ -23,7 +23,8 @@ run() { # start stop -> "median p99 worst"; a failed run prints the end of its o
     env LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1920x1080x24" \
         "$SHOWCORE" "$SCRIPT" --window=1280x720 --start="$1" --stop="$2" ${SCALE:+--scale=$SCALE} >"$out" 2>&1
     status=$?
-    sed -n 's/^Frame times : .*median \([0-9.]*\) ms, 99th percentile \([0-9.]*\) ms, worst \([0-9.]*\) ms.*/\1 \2 \3/p' "$out" |
+    # "median p99 worst" and, with an adaptive scale, the scales it used after a bar.
+    sed -n 's/^Frame times : .*median \([0-9.]*\) ms, 99th percentile \([0-9.]*\) ms, worst \([0-9.]*\) ms[^,]*\(, \(scale.*\)\)\{0,1\}$/\1 \2 \3|\5/p' "$out" |
         tail -1
     if ! grep -q '^Frame times : ' "$out"; then
         echo "run $1-$2 failed with status $status; its last lines:" >&2
@@ -35,11 +36,12 @@ run() { # start stop -> "median p99 worst"; a failed run prints the end of its o
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR) print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 measure() { # name start stop
-    local name=$1 start=$2 stop=$3 meds="" p99s="" worsts="" r line
+    local name=$1 start=$2 stop=$3 meds="" p99s="" worsts="" scales="" r line
     for ((r = 0; r < RUNS; ++r)); do
         line=$(run "$start" "$stop")
         [ -n "$line" ] || { echo "| $name | run failed |"; return; }
-        set -- $line
+        [ -z "${line#*|}" ] || scales+="${scales:+; }${line#*|}"
+        set -- ${line%%|*}
         meds+="$1"$'\n'
         p99s+="$2"$'\n'
         worsts+="$3"$'\n'
@@ -48,13 +50,18 @@ measure() { # name start stop
     m=$(printf '%s' "$meds" | median)
     p=$(printf '%s' "$p99s" | median)
     w=$(printf '%s' "$worsts" | median)
-    printf '| %s | %s-%s | %.1f | %.1f | %.1f | %.0f | %s |\n' "$name" "${start:0:5}" "${stop:0:5}" "$m" "$p" "$w" \
-        "$(awk -v m="$m" 'BEGIN { print 1000 / m }')" "$(cut -d' ' -f1 /proc/loadavg)"
+    printf '| %s | %s-%s | %.1f | %.1f | %.1f | %.0f | %s |%s\n' "$name" "${start:0:5}" "${stop:0:5}" "$m" "$p" "$w" \
+        "$(awk -v m="$m" 'BEGIN { print 1000 / m }')" "$(cut -d' ' -f1 /proc/loadavg)" "${scales:+ $scales |}"
 }
 
 echo "# $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load before: $(cut -d' ' -f1-3 /proc/loadavg), $RUNS runs each${SCALE:+, --scale=$SCALE}"
-echo "| scene | span | median ms | 99th % ms | worst ms | fps (median) | load after |"
-echo "|---|---|---|---|---|---|---|"
+if [ "$SCALE" = auto ]; then
+    echo "| scene | span | median ms | 99th % ms | worst ms | fps (median) | load after | scales used, per run |"
+    echo "|---|---|---|---|---|---|---|---|"
+else
+    echo "| scene | span | median ms | 99th % ms | worst ms | fps (median) | load after |"
+    echo "|---|---|---|---|---|---|---|"
+fi
 while read -r kind start stop still rest; do
     [ "$kind" = scene ] || continue
     name=$(printf '%s' "$rest" | cut -d'|' -f1 | sed 's/ *$//')

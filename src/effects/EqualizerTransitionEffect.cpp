@@ -2,10 +2,13 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
+
 #include "assets/Camera.h"
 #include "assets/Object3D.h"
 #include "assets/Shader.h"
 #include "assets/Texture.h"
+#include "base/TextUtils.h"
 #include "runtime/EffectResources.h"
 #include "script/ParameterGroup.h"
 
@@ -13,6 +16,10 @@ namespace {
 
 // The shared cube is two units across, which is already the size of one LED.
 constexpr float ledScale = 1.0f;
+// Every column beyond the eighth widens the meter by one LED spacing (2.25) and sets it back by
+// this much, so that it stays whole in the frame's own view; the meter stays centred where the
+// eight-column meter stands (the point the camera path circles at that depth).
+constexpr float setBackPerColumn = 0.625f;
 
 } // namespace
 
@@ -22,6 +29,13 @@ std::unique_ptr<Effect> EqualizerTransitionEffect::clone() const {
 
 void EqualizerTransitionEffect::init() {
     reset();
+    // The arrays are made once: the column count of the first init holds.
+    if (meter.leftSpectrum.empty()) {
+        const std::string text = parameter("columns");
+        const int columns = text.empty() ? SpectrumMeter::defaultColumns : toInt(text);
+        if (columns != SpectrumMeter::defaultColumns)
+            meter.useBands(std::clamp(columns, 1, maxColumns));
+    }
     meter.allocate();
     textureName = parameter("glowtrans");
     ledTexture = Pooled::texture(textureName);
@@ -84,7 +98,8 @@ void EqualizerTransitionEffect::draw(uint32_t time) {
 
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
-    glTranslatef(-8.0f, -11.0f, -21.0f);
+    const float extra = static_cast<float>(meter.columnCount - SpectrumMeter::defaultColumns);
+    glTranslatef(-8.0f - extra * SpectrumMeter::ledSpacing / 2.0f, -11.0f, -21.0f - extra * setBackPerColumn);
 
     glEnable(GL_COLOR_MATERIAL);
     glColor3f(1.0f, 1.0f, 1.0f);

@@ -478,11 +478,11 @@ int main(int argc, char** argv) {
         error = "cannot write " + root + "misc/roadmap.bin";
 
     const std::vector<Star> stars = makeStars();
-    ok = ok &&
-         writePng(gfx + "outrunbg.png", bgWidth, bgHeight, 4,
-                  render(
-                      bgWidth, bgHeight, 4, 2, [&](float x, float y) { return backdrop(x, y, stars); }, false),
-                  error);
+    ok = ok && writePng(gfx + "outrunbg.png", bgWidth, bgHeight, 4,
+                        render(
+                            bgWidth, bgHeight, 4, 2, [&](float x, float y) { return backdrop(x, y, stars); },
+                            false),
+                        error);
     ok = ok && writePng(gfx + "sun.png", sunSize, sunSize, 4, render(sunSize, sunSize, 4, 3, sun), error);
     ok = ok && writePng(gfx + "treetex.png", treeWidth, treeHeight, 4,
                         render(treeWidth, treeHeight, 4, 3, palm), error);

@@ -76,7 +76,8 @@ void CubeTransitionEffect::callMethod(std::string method, ParameterGroup* group)
         rotateTween.from = {toFloat(group->get("p3")), 0.0f, 0.0f};
         rotateTween.to = {toFloat(group->get("p4")), 0.0f, 0.0f};
     } else if (method == "setBorderColour") {
-        borderColour = {toFloat(group->get("p2")), toFloat(group->get("p3")), toFloat(group->get("p4")), 1.0f};
+        borderColour = {toFloat(group->get("p2")), toFloat(group->get("p3")), toFloat(group->get("p4")),
+                        1.0f};
     }
 }
 

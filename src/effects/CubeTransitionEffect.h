@@ -1,7 +1,7 @@
 #pragma once
 // A turning-box transition: the pictures of two framebuffers on the front and the right face of
-// a cube, each kept 16:9 with bands of the border colour above and below. The timeline eases the cube about and
-// turns it about the vertical axis. Both framebuffers are cleared after each frame.
+// a cube, each kept 16:9 with bands of the border colour above and below. The timeline eases the cube about
+// and turns it about the vertical axis. Both framebuffers are cleared after each frame.
 #include <array>
 #include <cstdint>
 #include <memory>

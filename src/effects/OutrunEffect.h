@@ -1,7 +1,8 @@
 #pragma once
 // An endless arcade drive: a tiled road streaming towards the viewer that bends and climbs,
-// a scrolling backdrop with a sun where the road leads, a dark haze at the horizon, palm silhouettes along the road and the
-// car in front. The timeline ramps the curve, the hill and the speed, and swaps the car picture.
+// a scrolling backdrop with a sun where the road leads, a dark haze at the horizon, palm silhouettes along
+// the road and the car in front. The timeline ramps the curve, the hill and the speed, and swaps the car
+// picture.
 #include <array>
 #include <cstdint>
 #include <memory>

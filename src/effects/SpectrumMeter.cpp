@@ -14,7 +14,8 @@ void SpectrumMeter::useBands(int columns) {
     valueCount = values;
     bandEdges.assign(static_cast<size_t>(columnCount) + 1, 0);
     for (int c = 0; c <= columnCount; ++c) {
-        int edge = static_cast<int>(std::lround(first * std::pow(end / first, static_cast<double>(c) / columnCount)));
+        int edge = static_cast<int>(
+            std::lround(first * std::pow(end / first, static_cast<double>(c) / columnCount)));
         // The narrow bass bands hold at least one value each.
         if (c > 0)
             edge = std::max(edge, bandEdges[static_cast<size_t>(c) - 1] + 1);
@@ -69,7 +70,8 @@ float SpectrumMeter::columnLevel(int column) const {
     const bool banded = !bandEdges.empty();
     const int begin = banded ? bandEdges[static_cast<size_t>(column)] : column * valuesPerColumn;
     // A last column cut short by the value count takes only what there is.
-    const int end = std::min(banded ? bandEdges[static_cast<size_t>(column) + 1] : begin + valuesPerColumn, values);
+    const int end =
+        std::min(banded ? bandEdges[static_cast<size_t>(column) + 1] : begin + valuesPerColumn, values);
     float sum = 0.0f;
     for (int i = begin; i < end; ++i)
         sum += weightedSpectrum[static_cast<size_t>(i)];

@@ -168,7 +168,8 @@ TEST(SpectrumMeterBands, ColumnsSpanTheSpectrumInGrowingBandsAndShowOnlyTheirOwn
     int expected = 0;
     for (int c = 0; c < 24; ++c) {
         const float level = SpectrumMeter::thresholds[static_cast<size_t>(c % 10)] + 0.01f;
-        for (int i = meter.bandEdges[static_cast<size_t>(c)]; i < meter.bandEdges[static_cast<size_t>(c) + 1]; ++i)
+        for (int i = meter.bandEdges[static_cast<size_t>(c)]; i < meter.bandEdges[static_cast<size_t>(c) + 1];
+             ++i)
             meter.weightedSpectrum[static_cast<size_t>(i)] = level / SpectrumMeter::bandGain;
         expected += c % 10 + 1;
     }
@@ -183,7 +184,8 @@ TEST(SpectrumMeterBands, ColumnsSpanTheSpectrumInGrowingBandsAndShowOnlyTheirOwn
     // One loud value in a wide band counts for its share of the band only.
     std::fill(meter.weightedSpectrum.begin(), meter.weightedSpectrum.end(), 0.0f);
     const int first = meter.bandEdges[23], width = meter.bandEdges[24] - first;
-    meter.weightedSpectrum[static_cast<size_t>(first)] = 0.3f * static_cast<float>(width) / SpectrumMeter::bandGain;
+    meter.weightedSpectrum[static_cast<size_t>(first)] =
+        0.3f * static_cast<float>(width) / SpectrumMeter::bandGain;
     EXPECT_FLOAT_EQ(meter.columnLevel(23), 0.3f);
     EXPECT_EQ(meter.layout(), 3);
 }

@@ -23,14 +23,14 @@ constexpr float hillScale = 2.7f;
 constexpr float turnScale = 2.0f;
 constexpr int vertexCapacity = 112000;
 // The backdrop picture is two views wide: the 3-unit quad shows 0.75 of it, one view half of it,
-// so no view shows it twice. Its pan in picture widths is scaled by the same factor as the span
-// (against the 2.5 widths of a picture one fifth as wide), so the hills move on the screen as fast
-// as before.
+// so no view shows it twice. The pan was tuned for a picture that repeats 2.5 times across the
+// quad; in widths of this one, 10/3 as wide, it is scaled by the same factor as the span, so the
+// hills move on the screen as fast as they were tuned to.
 constexpr float backdropSpan = 0.75f;
 constexpr float backdropPanScale = backdropSpan / 2.5f;
 // The sun is its own picture, drawn between the backdrop's sky and its hills: its middle stands
 // this high above the backdrop's bottom edge (the hills' foot is at 0.43), and the picture, disc
-// and halo, is this large on the screen (a disc of 0.15 units across, 16:9 round).
+// and halo, is this large on the screen (1.6 times the disc's radius of 0.15, 16:9 round).
 constexpr float sunCentreHeight = 0.49f;
 constexpr float sunHalfWidth = 0.24f;
 constexpr float sunHalfHeight = sunHalfWidth * 16.0f / 9.0f;
@@ -391,8 +391,7 @@ void OutrunEffect::drawBackdrop(float hill) {
         }
         glDisable(GL_COLOR_MATERIAL);
     }
-    if (sunTexture)
-        unbindTexture(*sunTexture);
+    // The sun shares the backdrop's target: one unbind serves both.
     unbindTexture(*backgroundTexture);
 }
 

@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <array>
 
 #include "assets/Camera.h"
 #include "assets/Object3D.h"
@@ -62,23 +63,25 @@ std::string EqualizerTransitionEffect::missingPart() const {
     return std::string();
 }
 
-void EqualizerTransitionEffect::drawLed(const SpectrumMeter::Led& led) {
-    const float r = led.colour[0], g = led.colour[1], b = led.colour[2];
+void EqualizerTransitionEffect::useLedShader() {
     const std::array<float, 3>& eye = Camera::shared.position;
-    glPushMatrix();
     glUseProgram(ledShader->program);
     ledShader->setUniform3f("LightPosition", 10.0f, 10.0f, -10.0f);
     ledShader->setUniform3f("EyePosition", eye[0], eye[1], eye[2]);
-    ledShader->setUniform4f("Ambient", r / 2.0f, g / 2.0f, b / 2.0f, 1.0f);
-    ledShader->setUniform4f("Diffuse", r / 2.0f, g / 2.0f, b / 2.0f, 1.0f);
     ledShader->setUniform4f("Specular", 0.5f, 0.5f, 0.5f, 1.0f);
     ledShader->setUniform1f("SpecularPower", 10.0f);
     ledTexture->bindSampler0(ledShader, "texture");
+}
+
+void EqualizerTransitionEffect::drawLed(const SpectrumMeter::Led& led) {
+    const float r = led.colour[0], g = led.colour[1], b = led.colour[2];
+    glPushMatrix();
+    ledShader->setUniform4f("Ambient", r / 2.0f, g / 2.0f, b / 2.0f, 1.0f);
+    ledShader->setUniform4f("Diffuse", r / 2.0f, g / 2.0f, b / 2.0f, 1.0f);
     glTranslatef(led.x + 1.0f, led.y + 1.0f, -1.0f);
     glScalef(ledScale, ledScale, ledScale);
     if (ledObject->root)
         ledObject->root->draw(*ledObject->material);
-    resetShaderState();
     glPopMatrix();
 }
 
@@ -103,8 +106,14 @@ void EqualizerTransitionEffect::draw(uint32_t time) {
 
     glEnable(GL_COLOR_MATERIAL);
     glColor3f(1.0f, 1.0f, 1.0f);
-    for (int i = 0; i < meter.ledCount; ++i)
-        drawLed(meter.leds[static_cast<size_t>(i)]);
+    // One program for every LED: only their colours differ (a meter of many columns lights up to
+    // hundreds of them, and each switch of program costs more than the LED's own draw).
+    if (meter.ledCount > 0) {
+        useLedShader();
+        for (int i = 0; i < meter.ledCount; ++i)
+            drawLed(meter.leds[static_cast<size_t>(i)]);
+        resetShaderState();
+    }
     glDisable(GL_COLOR_MATERIAL);
 
     glDisable(GL_DEPTH_TEST);

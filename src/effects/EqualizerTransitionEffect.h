@@ -47,6 +47,9 @@ public:
     CameraFlight camera;
 
 private:
+    // The LED shader with the uniforms every LED shares and the LED texture.
+    void useLedShader();
+    // One lit cube in the LED's colour, with the LED shader in use.
     void drawLed(const SpectrumMeter::Led& led);
     // Why the meter cannot be drawn, or the empty text when it can.
     std::string missingPart() const;

@@ -136,14 +136,16 @@ std::vector<uint8_t> sky(int width, int height) {
 // down -z), so that the flight takes over without a jump; every later keyframe gives the angle
 // from the front (degrees, positive to the right), the distance and the height above the centre,
 // and the camera looks at the centre. The first and last keyframes only steer the spline.
+// The centre is that of the show's meter of 24 columns (54 units wide, set back 10 units from
+// where an eight-column meter stands); the distances keep it whole in the view as it swings.
 std::vector<Keyframe> flight() {
-    const std::array<float, 3> centre{0.9f, 0.1f, -22.0f};
+    const std::array<float, 3> centre{0.9f, 0.1f, -32.0f};
     struct Stop {
         float degrees, distance, height;
     };
-    const Stop stops[] = {{-25.0f, 30.0f, 5.0f}, {-45.0f, 34.0f, 9.0f}, {-15.0f, 30.0f, 7.0f},
-                          {15.0f, 28.0f, 4.0f},  {40.0f, 32.0f, 2.0f},  {20.0f, 30.0f, 5.0f},
-                          {0.0f, 31.0f, 3.0f},   {-10.0f, 31.0f, 3.0f}};
+    const Stop stops[] = {{-16.0f, 37.0f, 5.0f}, {-26.0f, 42.0f, 8.0f}, {-9.0f, 37.0f, 6.0f},
+                          {9.0f, 36.0f, 4.0f},   {24.0f, 41.0f, 3.0f},  {13.0f, 38.0f, 5.0f},
+                          {0.0f, 37.0f, 3.0f},   {-6.0f, 37.0f, 3.0f}};
     std::vector<Keyframe> path;
     path.push_back({0.0f, 0.0f, 4.0f, 0.0f, 0.0f});
     path.push_back({0.0f, 0.0f, 0.0f, 0.0f, 0.0f});

@@ -1,6 +1,8 @@
 // Draws the pictures and the colour map of the endless road:
 //   misc/roadmap.bin           12 rows x 100 tiles x RGB: asphalt, neon lane marks, kerbs, a ground grid
-//   graphics/outrunbg.png      the backdrop: sunset sky, striped sun, mountains (tiles horizontally)
+//   graphics/outrunbg.png      the backdrop: sunset sky, stars, mountains (tiles horizontally; alpha
+//                              marks the mountains, which the effect draws again in front of the sun)
+//   graphics/sun.png           the striped sun with its halo, drawn on its own over the road's end
 //   graphics/treetex.png       a palm silhouette with alpha in the left 0.4062 of the width
 //   graphics/car_straight.png  a sports car seen from behind, and car_left.png / car_right.png in turns
 // Usage: make_road_assets [resources folder, default resources/]
@@ -67,9 +69,10 @@ private:
 };
 
 // Renders a picture by averaging n x n samples per pixel of a colour function over
-// (x, y) in pixels, y counted from the bottom row.
+// (x, y) in pixels, y counted from the bottom row. The colours are weighted by their alpha unless
+// the alpha is only a mask over a picture that is also drawn opaque (weightByAlpha false).
 std::vector<uint8_t> render(int width, int height, int channels, int n,
-                            const std::function<Colour(float, float)>& shade) {
+                            const std::function<Colour(float, float)>& shade, bool weightByAlpha = true) {
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * channels);
     for (int row = 0; row < height; ++row) {
         const int py = height - 1 - row; // PNG rows run top first
@@ -80,14 +83,16 @@ std::vector<uint8_t> render(int width, int height, int channels, int n,
                     const Colour c = shade(static_cast<float>(px) + (static_cast<float>(sx) + 0.5f) / n,
                                            static_cast<float>(py) + (static_cast<float>(sy) + 0.5f) / n);
                     // Averaged with alpha weight, so edges keep their colour.
-                    r += c.r * c.a;
-                    g += c.g * c.a;
-                    b += c.b * c.a;
+                    const float weight = weightByAlpha ? c.a : 1.0f;
+                    r += c.r * weight;
+                    g += c.g * weight;
+                    b += c.b * weight;
                     a += c.a;
                 }
             const float samples = static_cast<float>(n * n);
             const size_t at = (static_cast<size_t>(row) * width + px) * channels;
-            const float w = a > 0.0f ? 1.0f / a : 0.0f;
+            const float total = weightByAlpha ? a : samples;
+            const float w = total > 0.0f ? 1.0f / total : 0.0f;
             pixels[at] = toByte(r * w);
             pixels[at + 1] = toByte(g * w);
             pixels[at + 2] = toByte(b * w);
@@ -144,33 +149,22 @@ std::vector<uint8_t> drawRoadmap() {
 
 // ---------------------------------------------------------------------------------------------
 // The backdrop. u runs once around the picture's width, v from 0 at the bottom to 1 at the top.
-// The road and the haze cover it below v = 0.43; the effect shows 2.5 widths over 1.5 screens.
+// The road and the haze cover it below v = 0.43; the effect shows 0.75 widths over 1.5 screens,
+// so the picture is two views wide and one view never shows it twice.
 
-constexpr int bgWidth = 1024;
+constexpr int bgWidth = 2560;
 constexpr int bgHeight = 512;
 constexpr float horizon = 0.43f;
-constexpr float sunU = 0.25f; // the middle of the screen when the backdrop has not moved
-constexpr float sunV = 0.49f;
-constexpr float sunRadiusU = 0.125f;
-// The backdrop is stretched unevenly onto the screen: 0.75 pixels per texel across, 0.70 up.
-constexpr float sunRadiusV = sunRadiusU * bgWidth / bgHeight * 0.75f / 0.703f;
 
-// Distance around the circle of u.
-float wrapDistance(float a, float b) {
-    float d = std::fabs(a - b);
-    d -= std::floor(d);
-    return std::min(d, 1.0f - d);
-}
-
-// A ridge that repeats exactly once across the width: whole-number frequencies only.
-float ridge(float u, const std::array<float, 4>& phase, float base, float height) {
+// A ridge that repeats exactly once across the width: whole-number frequencies only. The
+// frequencies are prime to each other, so no part of the ridge looks like another part.
+float ridge(float u, const std::array<float, 6>& phase, float base, float height) {
     const float w = 2.0f * pi * u;
-    float h = 0.45f * std::sin(2.0f * w + phase[0]) + 0.3f * std::sin(3.0f * w + phase[1]) +
-              0.18f * std::sin(7.0f * w + phase[2]) + 0.08f * std::sin(13.0f * w + phase[3]);
+    float h = 0.30f * std::sin(3.0f * w + phase[0]) + 0.30f * std::sin(7.0f * w + phase[1]) +
+              0.20f * std::sin(11.0f * w + phase[2]) + 0.14f * std::sin(23.0f * w + phase[3]) +
+              0.08f * std::sin(43.0f * w + phase[4]) + 0.04f * std::sin(89.0f * w + phase[5]);
     h = 0.5f + 0.5f * h;
-    // Lower around the sun, so that it sets into a valley.
-    const float valley = 0.2f + 0.8f * smoothstep(0.04f, 0.2f, wrapDistance(u, sunU));
-    return base + height * h * valley;
+    return base + height * std::clamp(h, 0.0f, 1.0f);
 }
 
 struct Star {
@@ -180,7 +174,7 @@ struct Star {
 std::vector<Star> makeStars() {
     Lcg random(20240611u);
     std::vector<Star> stars;
-    for (int i = 0; i < 160; ++i) {
+    for (int i = 0; i < 400; ++i) {
         Star s;
         s.u = random.next();
         s.v = 0.62f + 0.33f * random.next();
@@ -204,6 +198,8 @@ Colour skyAt(float v) {
     return mix(glow, low, t / 0.12f);
 }
 
+// The sky with its stars (alpha 0) and two mountain ranges with a neon rim along each ridge
+// (alpha 1); they fill everything below.
 Colour backdrop(float x, float y, const std::vector<Star>& stars) {
     const float u = x / bgWidth;
     const float v = y / bgHeight;
@@ -213,6 +209,8 @@ Colour backdrop(float x, float y, const std::vector<Star>& stars) {
     for (const Star& s : stars) {
         float dx = std::fabs(x - s.u * bgWidth);
         dx = std::min(dx, bgWidth - dx);
+        if (dx > 4.0f)
+            continue;
         const float dy = y - s.v * bgHeight;
         const float d2 = dx * dx + dy * dy;
         if (d2 < s.size * s.size * 4.0f) {
@@ -221,45 +219,51 @@ Colour backdrop(float x, float y, const std::vector<Star>& stars) {
             c = over(c, rgb(255, 230, 255, std::clamp(a, 0.0f, 1.0f)));
         }
     }
+    // The sky's alpha is 0 but its colour is kept: the first pass draws the picture opaque.
+    float mountain = 0.0f;
 
-    // The sun: a halo, then the disc, yellow above and pink below, cut by widening stripes.
-    const float du = wrapDistance(u, sunU) / sunRadiusU;
-    const float dv = (v - sunV) / sunRadiusV;
-    const float r = std::sqrt(du * du + dv * dv);
-    if (r > 1.0f)
-        c = over(c, rgb(255, 70, 160, 0.55f * std::exp(-(r - 1.0f) * 5.0f)));
-    if (r <= 1.0f) {
-        Colour sun = mix(rgb(255, 40, 140), rgb(255, 225, 80), (dv + 0.8f) / 1.6f);
-        const float below = 0.55f - dv; // stripes start well above the centre
-        bool gap = false;
-        if (below > 0.0f) {
-            const float period = 0.16f;
-            const float phase = std::fmod(below, period) / period;
-            const float width = 0.08f + 0.5f * (below / 1.55f);
-            gap = phase < width;
-        }
-        if (!gap)
-            c = over(c, sun);
-    }
-
-    // Two mountain ranges, each with a neon rim along its ridge; they fill everything below.
-    const float far = ridge(u, {0.3f, 1.7f, 4.1f, 2.2f}, horizon - 0.02f, 0.2f);
-    const float near = ridge(u, {2.5f, 0.4f, 5.3f, 1.1f}, horizon - 0.06f, 0.13f);
+    const float far = ridge(u, {0.3f, 1.7f, 4.1f, 2.2f, 0.9f, 5.0f}, horizon - 0.02f, 0.2f);
+    const float near = ridge(u, {2.5f, 0.4f, 5.3f, 1.1f, 3.3f, 2.6f}, horizon - 0.06f, 0.13f);
     const float pixelV = 1.0f / bgHeight;
     if (v <= far) {
         Colour m = mix(rgb(40, 8, 72), rgb(70, 16, 108), (v - (horizon - 0.1f)) / 0.25f);
         if (far - v < 2.0f * pixelV)
             m = rgb(255, 80, 210);
         c = m;
+        mountain = 1.0f;
     }
     if (v <= near) {
         Colour m = mix(rgb(14, 3, 30), rgb(30, 6, 56), (v - (horizon - 0.1f)) / 0.2f);
         if (near - v < 2.0f * pixelV)
             m = rgb(60, 220, 255);
         c = m;
+        mountain = 1.0f;
     }
-    c.a = 1.0f;
-    return c;
+    return {c.r, c.g, c.b, mountain};
+}
+
+// The sun: a halo, then the disc, yellow above and pink below, cut by widening stripes. The
+// picture is square and shows 1.6 disc radii on each side of the middle; the effect stretches it
+// to the screen's 16:9 so that the disc stays round.
+constexpr int sunSize = 512;
+constexpr float sunReach = 1.6f;
+
+Colour sun(float x, float y) {
+    const float du = (x / sunSize * 2.0f - 1.0f) * sunReach;
+    const float dv = (y / sunSize * 2.0f - 1.0f) * sunReach;
+    const float r = std::sqrt(du * du + dv * dv);
+    if (r > 1.0f)
+        return rgb(255, 70, 160, 0.55f * std::exp(-(r - 1.0f) * 5.0f) * (1.0f - smoothstep(1.4f, 1.6f, r)));
+    const Colour disc = mix(rgb(255, 40, 140), rgb(255, 225, 80), (dv + 0.8f) / 1.6f);
+    const float below = 0.55f - dv; // stripes start well above the centre
+    if (below > 0.0f) {
+        const float period = 0.16f;
+        const float phase = std::fmod(below, period) / period;
+        const float width = 0.08f + 0.5f * (below / 1.55f);
+        if (phase < width)
+            return rgb(255, 70, 160, 0.2f); // a gap shows the sky through a faint glow
+    }
+    return disc;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -474,10 +478,12 @@ int main(int argc, char** argv) {
         error = "cannot write " + root + "misc/roadmap.bin";
 
     const std::vector<Star> stars = makeStars();
-    ok = ok &&
-         writePng(gfx + "outrunbg.png", bgWidth, bgHeight, 3,
-                  render(bgWidth, bgHeight, 3, 2, [&](float x, float y) { return backdrop(x, y, stars); }),
-                  error);
+    ok = ok && writePng(gfx + "outrunbg.png", bgWidth, bgHeight, 4,
+                        render(
+                            bgWidth, bgHeight, 4, 2, [&](float x, float y) { return backdrop(x, y, stars); },
+                            false),
+                        error);
+    ok = ok && writePng(gfx + "sun.png", sunSize, sunSize, 4, render(sunSize, sunSize, 4, 3, sun), error);
     ok = ok && writePng(gfx + "treetex.png", treeWidth, treeHeight, 4,
                         render(treeWidth, treeHeight, 4, 3, palm), error);
     const char* carNames[] = {"car_left.png", "car_straight.png", "car_right.png"};

@@ -46,6 +46,7 @@ void CubeTransitionEffect::reset() {
 void CubeTransitionEffect::init() {
     reset();
     buffersSet = false;
+    borderColour = {0.0f, 0.0f, 0.0f, 0.0f};
     problem.forget();
 }
 
@@ -74,6 +75,9 @@ void CubeTransitionEffect::callMethod(std::string method, ParameterGroup* group)
         rotateTween.end = Timestamp(group->get("p2"));
         rotateTween.from = {toFloat(group->get("p3")), 0.0f, 0.0f};
         rotateTween.to = {toFloat(group->get("p4")), 0.0f, 0.0f};
+    } else if (method == "setBorderColour") {
+        borderColour = {toFloat(group->get("p2")), toFloat(group->get("p3")), toFloat(group->get("p4")),
+                        1.0f};
     }
 }
 
@@ -103,6 +107,7 @@ void CubeTransitionEffect::drawFace(FrameBufferObject& buffer, const float corne
     Texture& picture = *buffer.colorTexture;
     picture.bind();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, borderColour.data());
     const float uv[4][2] = {{0.0f, vBottom}, {1.0f, vBottom}, {1.0f, vTop}, {0.0f, vTop}};
     glBegin(GL_QUADS);
     for (int i = 0; i < 4; ++i) {

@@ -1,7 +1,8 @@
 #pragma once
 // A three-dimensional LED spectrum meter: eight columns of up to ten lit cubes that light up from
 // the bottom with the music (green, one yellow, red at the top), seen through the shared camera,
-// which can fly past along the keyframed path "equalizeranim".
+// which can fly past along the keyframed path "equalizeranim". The parameter "columns" makes it a
+// spectrum across that many columns of bands from the bass to the treble instead.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -25,7 +26,8 @@ public:
     void draw(uint32_t time) override;
     // The camera flight (the meter follows the spectrum of the frame alone).
     void advanceTo(uint32_t time) override;
-    // reset; the spectrum arrays; the texture named by "glowtrans"; the camera path
+    // reset; the spectrum arrays (with the bands for "columns" other than 8, first init only);
+    // the texture named by "glowtrans"; the camera path
     // "equalizeranim"; the shader "texturephong" and the object "cube".
     void init() override;
     // Nothing the drawing uses is reset.
@@ -35,6 +37,9 @@ public:
     std::unique_ptr<Effect> clone() const override;
     std::vector<ShaderUse> shaderUses(const ParameterGroup& group) const override;
 
+    // The most columns "columns" makes: a row of LEDs across a wide view.
+    static constexpr int maxColumns = 64;
+
     SpectrumMeter meter;
     Texture* ledTexture = nullptr; // owned by the texture pool
     Shader* ledShader = nullptr;   // owned by the shader pool
@@ -42,6 +47,9 @@ public:
     CameraFlight camera;
 
 private:
+    // The LED shader with the uniforms every LED shares and the LED texture.
+    void useLedShader();
+    // One lit cube in the LED's colour, with the LED shader in use.
     void drawLed(const SpectrumMeter::Led& led);
     // Why the meter cannot be drawn, or the empty text when it can.
     std::string missingPart() const;

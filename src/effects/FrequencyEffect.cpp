@@ -103,7 +103,8 @@ void FrequencyEffect::drawGraph() const {
     glColor4f(0.5f, 0.5f, 0.5f, 1.0f);
     glTranslatef(1.45f, 0.0f, 0.0f);
     glColor3f(0.8f, 0.8f, 0.8f);
-    if (count < 2)
+    // The graph is a tool for tuning the band and the threshold, not part of the show's picture.
+    if (!debug || count < 2)
         return;
     const float step = 0.5f / static_cast<float>(valueCount);
     const float y0 = -0.95f;

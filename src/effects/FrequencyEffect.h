@@ -1,6 +1,7 @@
 #pragma once
-// Watches the music's spectrum: draws it as a small graph in the lower right corner and keeps a
-// beat latch on one band that closes when the band gets loud (at most once per cooldown).
+// Watches the music's spectrum and keeps a beat latch on one band that closes when the band gets
+// loud (at most once per cooldown). With "debug" on it also draws the spectrum as a small graph in
+// the lower right corner.
 #include <cstdint>
 #include <memory>
 #include <string>

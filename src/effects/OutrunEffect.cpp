@@ -22,6 +22,18 @@ constexpr float vergeReach = 45.0f;
 constexpr float hillScale = 2.7f;
 constexpr float turnScale = 2.0f;
 constexpr int vertexCapacity = 112000;
+// The backdrop picture is two views wide: the 3-unit quad shows 0.75 of it, one view half of it,
+// so no view shows it twice. The pan was tuned for a picture that repeats 2.5 times across the
+// quad; in widths of this one, 10/3 as wide, it is scaled by the same factor as the span, so the
+// hills move on the screen as fast as they were tuned to.
+constexpr float backdropSpan = 0.75f;
+constexpr float backdropPanScale = backdropSpan / 2.5f;
+// The sun is its own picture, drawn between the backdrop's sky and its hills: its middle stands
+// this high above the backdrop's bottom edge (the hills' foot is at 0.43), and the picture, disc
+// and halo, is this large on the screen (1.6 times the disc's radius of 0.15, 16:9 round).
+constexpr float sunCentreHeight = 0.49f;
+constexpr float sunHalfWidth = 0.24f;
+constexpr float sunHalfHeight = sunHalfWidth * 16.0f / 9.0f;
 
 // Keeps a scroll offset inside one period; exactly 0 counts as a full period. A slow frame can
 // move the road by several periods at once: it is brought back by all of them, not just one.
@@ -214,6 +226,7 @@ void OutrunEffect::init() {
     road->cameraHeight = -0.75f;
     treeTexture = lookUpTexture("tree texture", parameter("treetex"));
     backgroundTexture = lookUpTexture("backdrop texture", parameter("outrunbg"));
+    sunTexture = lookUpTexture("sun texture", parameter("sun"));
     carTexture = lookUpTexture("car texture", parameter("car_straight"));
 }
 
@@ -264,7 +277,7 @@ void OutrunEffect::advanceTo(uint32_t time) {
     // Half a frame from the middle of each millisecond's step, which ends at u: 9 ms back, 8 ahead.
     const uint32_t behind = static_cast<uint32_t>(std::lround(referenceFrame / 2.0f + 0.5f));
     const uint32_t ahead = static_cast<uint32_t>(std::lround(referenceFrame / 2.0f - 0.5f));
-    const float panPerMs = turnScale * r.bend(3.0f) / 30.0f / referenceFrame;
+    const float panPerMs = backdropPanScale * turnScale * r.bend(3.0f) / 30.0f / referenceFrame;
     const float rowsLength = static_cast<float>(r.rowsPerRepeat) * r.tileSize;
     const float spacing = (r.width / static_cast<float>(r.tilesAcross)) * static_cast<float>(r.repeats);
     float roadDistance = 0.0f;
@@ -323,9 +336,22 @@ void OutrunEffect::draw(uint32_t time) {
     glDisable(GL_DEPTH_TEST);
 }
 
+float OutrunEffect::vanishingPointX() const {
+    // The middle of the road where its last row ends, through the projection the road is drawn
+    // with: on a straight road the middle of the view, in a curve where the road disappears.
+    const RoadTilemap& r = *road;
+    const float z = r.rowEdges.empty() ? -18.0f : r.rowEdges.back();
+    const float x = turnScale * r.turn * r.bend(z);
+    GLfloat p[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, p);
+    const float w = p[3] * x + p[11] * z + p[15];
+    return w > 0.0f ? (p[0] * x + p[8] * z + p[12]) / w : 0.0f;
+}
+
 void OutrunEffect::drawBackdrop(float hill) {
     if (!backgroundTexture)
         return;
+    const float sunX = sunTexture ? vanishingPointX() : 0.0f;
     backgroundTexture->bind();
     {
         ScreenSpaceGuard screen;
@@ -333,20 +359,55 @@ void OutrunEffect::drawBackdrop(float hill) {
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
         const float a = hillScale * hill * road->bend(-4.8f) - 0.5f;
         const float u0 = road->backgroundScroll;
-        const float u1 = u0 + 2.5f;
-        glBegin(GL_QUADS);
-        glTexCoord2f(u0, 0.0f);
-        glVertex2f(-1.5f, a);
-        glTexCoord2f(u1, 0.0f);
-        glVertex2f(1.5f, a);
-        glTexCoord2f(u1, 1.0f);
-        glVertex2f(1.5f, a + 1.0f);
-        glTexCoord2f(u0, 1.0f);
-        glVertex2f(-1.5f, a + 1.0f);
-        glEnd();
+        // The picture's alpha marks its hills; this pass draws it whole and opaque, as an RGB
+        // picture would be.
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+        glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_MODULATE);
+        glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_REPLACE);
+        glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, GL_PRIMARY_COLOR);
+        drawBackdropPart(-1.5f, 1.5f, u0, a);
+        glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, GL_TEXTURE);
+        glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_MODULATE);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        if (sunTexture) {
+            const float sunY = a + sunCentreHeight;
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            sunTexture->bind();
+            glBegin(GL_QUADS);
+            glTexCoord2f(0.0f, 0.0f);
+            glVertex2f(sunX - sunHalfWidth, sunY - sunHalfHeight);
+            glTexCoord2f(1.0f, 0.0f);
+            glVertex2f(sunX + sunHalfWidth, sunY - sunHalfHeight);
+            glTexCoord2f(1.0f, 1.0f);
+            glVertex2f(sunX + sunHalfWidth, sunY + sunHalfHeight);
+            glTexCoord2f(0.0f, 1.0f);
+            glVertex2f(sunX - sunHalfWidth, sunY + sunHalfHeight);
+            glEnd();
+            // The hills in front of the sun again, over the sun's width only.
+            backgroundTexture->bind();
+            drawBackdropPart(sunX - sunHalfWidth, sunX + sunHalfWidth, u0, a);
+            glDisable(GL_BLEND);
+        }
         glDisable(GL_COLOR_MATERIAL);
     }
+    // The sun shares the backdrop's target: one unbind serves both.
     unbindTexture(*backgroundTexture);
+}
+
+void OutrunEffect::drawBackdropPart(float x0, float x1, float u0, float a) const {
+    // The whole quad runs from -1.5 to 1.5 and shows backdropSpan picture widths from u0.
+    auto u = [u0](float x) { return u0 + (x + 1.5f) / 3.0f * backdropSpan; };
+    glBegin(GL_QUADS);
+    glTexCoord2f(u(x0), 0.0f);
+    glVertex2f(x0, a);
+    glTexCoord2f(u(x1), 0.0f);
+    glVertex2f(x1, a);
+    glTexCoord2f(u(x1), 1.0f);
+    glVertex2f(x1, a + 1.0f);
+    glTexCoord2f(u(x0), 1.0f);
+    glVertex2f(x0, a + 1.0f);
+    glEnd();
 }
 
 void OutrunEffect::drawRoad() {

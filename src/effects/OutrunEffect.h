@@ -1,7 +1,8 @@
 #pragma once
 // An endless arcade drive: a tiled road streaming towards the viewer that bends and climbs,
-// a scrolling backdrop, a dark haze at the horizon, palm silhouettes along the road and the
-// car in front. The timeline ramps the curve, the hill and the speed, and swaps the car picture.
+// a scrolling backdrop with a sun where the road leads, a dark haze at the horizon, palm silhouettes along
+// the road and the car in front. The timeline ramps the curve, the hill and the speed, and swaps the car
+// picture.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -97,7 +98,7 @@ public:
     // The backdrop pan, the road and tree scrolls and the ramps, as draw takes them.
     void advanceTo(uint32_t time) override;
     // The colour map "roadmap", the road (first time only), reset, then the textures "treetex",
-    // "outrunbg" and "car_straight".
+    // "outrunbg", "sun" and "car_straight".
     void init() override;
     // Straight, flat road at the default speed; the ramps, backdrop offset and textures stay.
     void reset() override;
@@ -109,6 +110,7 @@ public:
     Binary* roadmapData = nullptr;        // owned by the binary pool
     Texture* treeTexture = nullptr;       // owned by the texture pool
     Texture* backgroundTexture = nullptr; // owned by the texture pool
+    Texture* sunTexture = nullptr;        // owned by the texture pool; without it no sun
     Texture* carTexture = nullptr;        // owned by the texture pool
     Timestamp turnStart;
     Timestamp turnEnd;
@@ -132,8 +134,12 @@ public:
     static constexpr int minimumRoadmapBytes = 100 * 12 * 3;
 
 private:
-    // The backdrop at the given hill.
+    // The backdrop at the given hill, and the sun over the road's vanishing point.
     void drawBackdrop(float hill);
+    // The part of the backdrop quad from x0 to x1 (screen units), its bottom at a.
+    void drawBackdropPart(float x0, float x1, float u0, float a) const;
+    // Where the road's middle meets the horizon, across the view (-1 to 1).
+    float vanishingPointX() const;
     void drawRoad();
     void drawHaze();
     void drawTrees();

@@ -157,6 +157,26 @@ TEST_F(CubeGLTest, FrontPictureFillsTheFaceWidthWithBandsAboveAndBelowThenTheTur
     EXPECT_EQ(pixel(44, 32), blue);
 }
 
+// The bands show the colour the timeline gives them, so that they can match what is around the
+// cube; init gives them back GL's clear black.
+TEST_F(CubeGLTest, BandsTakeTheBorderColourUntilInit) {
+    call("setBuffers", {{"p2", "red"}, {"p3", "blue"}});
+    call("setBorderColour", {{"p2", "0.2"}, {"p3", "0.6"}, {"p4", "1.0"}});
+    effect.position = {0.0f, 0.0f, -1.0f};
+    frame(0);
+    const std::vector<int> band = pixel(32, 55);
+    const std::vector<int> expected{51, 153, 255};
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(band[i], expected[i], 2) << "channel " << i;
+    EXPECT_EQ(pixel(32, 46), red);
+    EXPECT_EQ(pixel(32, 63), grey);
+
+    effect.init();
+    call("setBuffers", {{"p2", "red"}, {"p3", "blue"}});
+    frame(0);
+    EXPECT_EQ(pixel(32, 55), black);
+}
+
 TEST_F(CubeGLTest, DrawBeforeSetBuffersIsReportedOnceAndDrawsNothing) {
     CoutCapture log;
     for (uint32_t t : {0u, 20u, 40u})

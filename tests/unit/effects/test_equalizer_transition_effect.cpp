@@ -102,6 +102,46 @@ TEST_F(EqualizerTest, InitGivesTheStartStateAndASecondKeepsTheArrays) {
     EXPECT_EQ(effect.meter.weightedSpectrum[5], 1.0f);
 }
 
+// "columns" other than 8 makes the meter a spectrum of that many bands (the first init decides);
+// 8, an empty value or no entry keeps the eight columns of eight values.
+struct ColumnsCase {
+    const char* name;
+    const char* columns; // nullptr: no entry
+    int columnCount;
+    int valueCount;
+};
+
+class EqualizerColumns : public EqualizerTest, public ::testing::WithParamInterface<ColumnsCase> {};
+
+TEST_P(EqualizerColumns, ParameterChoosesTheMeter) {
+    const ColumnsCase& c = GetParam();
+    ParameterGroup params;
+    params.setName("meter");
+    params.set("glowtrans", "glowtrans");
+    if (c.columns)
+        params.set("columns", c.columns);
+    Meter fresh;
+    fresh.params = &params;
+    fresh.init();
+    EXPECT_EQ(fresh.meter.columnCount, c.columnCount);
+    EXPECT_EQ(fresh.meter.valueCount, c.valueCount);
+    EXPECT_EQ(fresh.meter.leftSpectrum.size(), static_cast<size_t>(c.valueCount));
+    EXPECT_EQ(fresh.meter.leds.size(), static_cast<size_t>(c.columnCount) * 10u);
+    EXPECT_EQ(fresh.meter.bandEdges.empty(), c.columnCount == 8);
+    // A later init with another count keeps the meter it made.
+    params.set("columns", "12");
+    fresh.init();
+    EXPECT_EQ(fresh.meter.columnCount, c.columnCount);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EqualizerColumns,
+                         ::testing::Values(ColumnsCase{"NoEntry", nullptr, 8, 64},
+                                           ColumnsCase{"Eight", "8", 8, 64},
+                                           ColumnsCase{"TwentyFour", "24", 24, 512},
+                                           ColumnsCase{"NoneIsOne", "0", 1, 512},
+                                           ColumnsCase{"TooManyAreSixtyFour", "500", 64, 512}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(EqualizerTest, SpectrumIsBothChannelsWeightedByFrequency) {
     // Left: a tone on value 2; right: a tone on value 20.
     TempDir temp{"equalizer"};

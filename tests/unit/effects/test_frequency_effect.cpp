@@ -318,8 +318,14 @@ protected:
     GLTestWindow window;
 };
 
-TEST_F(FrequencyEffectGLTest, DrawsInTheCornerAndLeavesTheMatricesAsItFoundThem) {
-    // A spectrum rising to the right; no music plays, so the draw must query zeros first.
+// The graph shows only while "debug" is on; the state the draw leaves is the same either way.
+class FrequencyEffectGraphTest : public FrequencyEffectGLTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FrequencyEffectGraphTest, DrawsInTheCornerOnlyForDebugAndLeavesTheMatricesAsItFoundThem) {
+    const bool debug = GetParam();
+    if (debug)
+        method("debug", {"true"});
+    // No music plays, so the draw must query zeros first.
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glTranslatef(0.25f, 0.0f, 0.0f);
@@ -353,11 +359,16 @@ TEST_F(FrequencyEffectGLTest, DrawsInTheCornerAndLeavesTheMatricesAsItFoundThem)
     uint8_t inside[4], outside[4];
     GLTestWindow::readPixel(56, 1, inside);
     GLTestWindow::readPixel(20, 1, outside);
-    EXPECT_GT(inside[0], 150);
+    if (debug)
+        EXPECT_GT(inside[0], 150);
+    else
+        EXPECT_EQ(inside[0], 0);
     EXPECT_EQ(outside[0], 0);
     // Silence: the latch stayed open and nothing was logged.
     EXPECT_FALSE(effect.triggered);
     EXPECT_EQ(quiet.text(), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(DebugFlag, FrequencyEffectGraphTest, ::testing::Bool());
 
 } // namespace

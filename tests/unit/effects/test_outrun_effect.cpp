@@ -104,7 +104,15 @@ protected:
         writeImage(dir, "palm.png", 2, 2, 4, flat(0, 0, 0, 0));
         writeImage(dir, "ghost.png", 2, 2, 4, flat(0, 0, 0, 0));
         writeImage(dir, "red.png", 2, 2, 4, flat(255, 0, 0, 255));
-        for (const char* name : {"sky", "palm", "ghost", "red"})
+        // A backdrop of blue sky (alpha 0) over green hills (alpha 1) up to three quarters of its
+        // height; PNG rows run top first.
+        std::vector<uint8_t> hills;
+        for (int row = 0; row < 8; ++row)
+            for (int column = 0; column < 2; ++column)
+                hills.insert(hills.end(), row < 2 ? std::initializer_list<uint8_t>{0, 0, 255, 0}
+                                                  : std::initializer_list<uint8_t>{0, 255, 0, 255});
+        writeImage(dir, "hills.png", 2, 8, 4, hills);
+        for (const char* name : {"sky", "palm", "ghost", "red", "hills"})
             textures.addTexture(name,
                                 loadTexture(dir.file(std::string(name) + ".png"), GL_TEXTURE_2D, false));
         fbos.addFBO("offscreen", std::make_unique<FrameBufferObject>(32, 32, false, false));
@@ -117,6 +125,7 @@ protected:
         params.set("roadmap", "map");
         params.set("treetex", "palm");
         params.set("outrunbg", "sky");
+        params.set("sun", "ghost");
         params.set("car_straight", "ghost");
         params.set("car_left", "red");
         effect.params = &params;
@@ -449,7 +458,9 @@ TEST_P(OutrunBackdrop, PansAgainstTheCurveWithTheFrameTime) {
     effect.lastDrawTime = 1000;
     for (uint32_t time : GetParam().frames)
         frame(time);
-    const float step = 2.0f * 1.5f * (std::cos(3.0f * 0.07f) - 1.0f) / 30.0f;
+    // In picture widths: the picture is 10/3 as wide as one that repeats 2.5 times across the
+    // backdrop, so it pans 0.3 times the per-frame step such a picture was tuned with.
+    const float step = 0.3f * 2.0f * 1.5f * (std::cos(3.0f * 0.07f) - 1.0f) / 30.0f;
     EXPECT_NEAR(effect.road->backgroundScroll, GetParam().frames60 * step, 1e-5f);
 }
 
@@ -577,6 +588,46 @@ TEST_F(OutrunGLTest, FrameShowsTheRoadBelowTheBackdropAndLeavesTheStateClean) {
     frame(1040);
     EXPECT_EQ(pixel(32, 2), (std::vector<int>{255, 0, 0}));
 }
+
+// One sun, over the middle of the road where it meets the horizon: in the middle of the view on a
+// straight road, to the side the road bends to in a curve; in front of the backdrop's sky, behind
+// its hills. The backdrop itself is drawn opaque, its sky too.
+struct SunCase {
+    const char* name;
+    float turn;
+};
+
+class OutrunSun : public OutrunGLTest, public ::testing::WithParamInterface<SunCase> {};
+
+TEST_P(OutrunSun, StandsWhereTheRoadLeadsBehindTheHills) {
+    params.set("outrunbg", "hills");
+    params.set("sun", "red");
+    setMap(uniformMap(200, 100, 50));
+    initQuietly();
+    effect.road->turn = GetParam().turn;
+    clearWindow();
+    effect.lastDrawTime = 1000;
+    frame(1020);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    // The road's last row ends 240 rows of 0.07 beyond z = -1; the frustum is 1 wide at depth 1.
+    const float z = -1.0f - 240.0f * 0.07f;
+    const float x = 2.0f * GetParam().turn * (std::cos(z * 0.07f) - 1.0f) / -z;
+    const int column = static_cast<int>((x + 1.0f) * 32.0f);
+    // The sun's middle is 0.49 above the backdrop's bottom edge (y = -0.5), 0.24 to each side.
+    EXPECT_EQ(pixel(column, 44), (std::vector<int>{255, 0, 0})) << "the sun over the sky";
+    EXPECT_EQ(pixel(column, 36), (std::vector<int>{0, 255, 0})) << "the hills in front of it";
+    for (int side : {column - 12, column + 12})
+        EXPECT_EQ(pixel(side, 44), (std::vector<int>{0, 0, 255})) << "the sky beside it, column " << side;
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    GLint mode = 0;
+    glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &mode);
+    EXPECT_EQ(mode, GL_MODULATE);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OutrunSun,
+                         ::testing::Values(SunCase{"StraightRoad", 0.0f}, SunCase{"LeftCurve", 4.0f},
+                                           SunCase{"RightCurve", -3.5f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Missing resources: one line each when they are looked up, then frames draw the rest quietly.
 struct MissingCase {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -137,6 +139,55 @@ TEST_F(SpectrumMeterTest, FewerValuesThanColumnsShowOnlyTheColumnsThatHaveThem) 
     for (size_t i = 16; i < 64; ++i)
         meter.weightedSpectrum[i] = i == 16 ? 0.3f : 5.0f;
     EXPECT_EQ(meter.layout(), 10 + 10 + 3);
+}
+
+// Bands: each column a band of a 512-value spectrum from value 2 to 400, the bands growing in equal
+// ratios, the narrowest still one value wide; a column lights by its band's mean (times the gain)
+// and by nothing outside its band.
+TEST(SpectrumMeterBands, ColumnsSpanTheSpectrumInGrowingBandsAndShowOnlyTheirOwn) {
+    SpectrumMeter meter;
+    meter.useBands(24);
+    meter.allocate();
+    EXPECT_EQ(meter.columnCount, 24);
+    EXPECT_EQ(meter.valueCount, 512);
+    EXPECT_EQ(meter.weightedSpectrum.size(), 512u);
+    EXPECT_EQ(meter.leds.size(), 240u);
+    ASSERT_EQ(meter.bandEdges.size(), 25u);
+    EXPECT_EQ(meter.bandEdges.front(), 2);
+    EXPECT_EQ(meter.bandEdges.back(), 400);
+    for (size_t c = 1; c < meter.bandEdges.size(); ++c)
+        EXPECT_GT(meter.bandEdges[c], meter.bandEdges[c - 1]) << "band " << c - 1;
+    // The wide treble bands keep the ratio 200^(1/24), about 1.25.
+    const double ratio = static_cast<double>(meter.bandEdges[24]) / meter.bandEdges[23];
+    EXPECT_NEAR(ratio, std::pow(200.0, 1.0 / 24.0), 0.02);
+
+    // Column c gets a mean just above threshold (c % 10) over its band: (c % 10) + 1 LEDs. Below
+    // value 2 and from value 400 on nothing counts.
+    meter.weightedSpectrum[0] = meter.weightedSpectrum[1] = 100.0f;
+    meter.weightedSpectrum[400] = meter.weightedSpectrum[511] = 100.0f;
+    int expected = 0;
+    for (int c = 0; c < 24; ++c) {
+        const float level = SpectrumMeter::thresholds[static_cast<size_t>(c % 10)] + 0.01f;
+        for (int i = meter.bandEdges[static_cast<size_t>(c)]; i < meter.bandEdges[static_cast<size_t>(c) + 1];
+             ++i)
+            meter.weightedSpectrum[static_cast<size_t>(i)] = level / SpectrumMeter::bandGain;
+        expected += c % 10 + 1;
+    }
+    ASSERT_EQ(meter.layout(), expected);
+    int i = 0;
+    for (int c = 0; c < 24; ++c)
+        for (int k = 0; k <= c % 10; ++k, ++i) {
+            EXPECT_FLOAT_EQ(meter.leds[static_cast<size_t>(i)].x, 2.25f * static_cast<float>(c));
+            EXPECT_FLOAT_EQ(meter.leds[static_cast<size_t>(i)].y, 2.25f * static_cast<float>(k));
+        }
+
+    // One loud value in a wide band counts for its share of the band only.
+    std::fill(meter.weightedSpectrum.begin(), meter.weightedSpectrum.end(), 0.0f);
+    const int first = meter.bandEdges[23], width = meter.bandEdges[24] - first;
+    meter.weightedSpectrum[static_cast<size_t>(first)] =
+        0.3f * static_cast<float>(width) / SpectrumMeter::bandGain;
+    EXPECT_FLOAT_EQ(meter.columnLevel(23), 0.3f);
+    EXPECT_EQ(meter.layout(), 3);
 }
 
 } // namespace

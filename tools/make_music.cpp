@@ -3,6 +3,7 @@
 // build writes the same samples every time.
 //
 // usage: make_music [output.ogg]   (default resources/sound/showcore.ogg)
+//        make_music --report FILE  (the beat latch's view of a written track, nothing written)
 #include <sndfile.h>
 
 #include <algorithm>
@@ -99,7 +100,7 @@ void kick(Mix& mix, double start, double gain) {
         const double t = static_cast<double>(i) / Rate;
         const double f = 45.0 + 115.0 * std::exp(-t / 0.035);
         phase += f / Rate;
-        double v = std::sin(2.0 * Pi * phase) * std::exp(-t / 0.2);
+        double v = std::sin(2.0 * Pi * phase) * std::exp(-t / 0.12);
         v += noise.next() * std::exp(-t / 0.003) * 0.25;
         // Driven hard: the square-ish body gives the kick its punch and its harmonics.
         v = std::tanh(4.0 * v) * gain;
@@ -243,7 +244,7 @@ void drums(Mix& mix) {
         for (int beat = 0; beat < 4; ++beat) {
             const double t = barStart + beat * Beat;
             if (kickPlays(bar))
-                kick(mix, t, s == Intro ? 0.75 : 0.85);
+                kick(mix, t, s == Intro ? 0.75 : (s == Breakdown ? 0.7 : 0.85));
             if ((s == Lead || s == Finale) && (beat == 1 || beat == 3))
                 snare(mix, t, 0.7, static_cast<uint32_t>(bar * 4 + beat));
         }
@@ -309,6 +310,9 @@ void arps(Mix& mix) {
         const double cutoff = s == Intro ? 900.0 : (s == Breakdown ? 2600.0 : 2000.0);
         const double gain = s == Breakdown ? 0.2 : 0.13;
         for (int k = 0; k < 16; ++k) {
+            // The breakdown is the rest: the arpeggio on eighths only.
+            if (s == Breakdown && k % 2 == 1)
+                continue;
             const int step = pattern[k % 8];
             const double note = (step == 3 ? tones[0] + 12 : tones[step]) + 12;
             pluck(mix, barStart + k * Bar / 16, note, gain, cutoff, (k % 2 == 0) ? -0.35 : 0.35);
@@ -338,11 +342,52 @@ void echo(Mix& mix) {
     }
 }
 
+// The track's arc, in dB on the whole mix: the intro builds, the breakdown rests, the finale is
+// the top. Points at bar starts, straight lines in dB between them; a step is a 50 ms ramp so
+// that it does not click.
+struct ArcPoint {
+    double bar, db;
+};
+const ArcPoint arcPoints[] = {
+    {0, -10.0},    {8, -6.0},                // intro: kick and closed pads, building
+    {8.02, -4.5},  {16, -3.5},               // a lift where the hats and the arpeggio join
+    {16.02, -3.0}, {32, -2.5},               // drive
+    {32.02, -1.5}, {48, -1.0},               // lead
+    {48.02, -5.0}, {62, -4.5},   {64, -3.0}, // breakdown, rising in its last bar
+    {64.02, 0.0},  {80, 0.0},                // finale
+    {80.02, -1.5}, {Bars, -1.5},             // outro (its pads and the master fade do the rest)
+};
+
+double arcDb(double seconds) {
+    const double bar = seconds / Bar;
+    const size_t n = sizeof arcPoints / sizeof arcPoints[0];
+    if (bar <= arcPoints[0].bar)
+        return arcPoints[0].db;
+    for (size_t i = 1; i < n; ++i)
+        if (bar <= arcPoints[i].bar) {
+            const ArcPoint& a = arcPoints[i - 1];
+            const ArcPoint& b = arcPoints[i];
+            return a.db + (b.db - a.db) * (bar - a.bar) / (b.bar - a.bar);
+        }
+    return arcPoints[n - 1].db;
+}
+
+void arc(Mix& mix) {
+    for (size_t i = 0; i < mix.frames(); ++i) {
+        const float g = static_cast<float>(std::pow(10.0, arcDb(static_cast<double>(i) / Rate) / 20.0));
+        mix.left[i] *= g;
+        mix.right[i] *= g;
+    }
+}
+
 void master(Mix& mix) {
     float peak = 0.0f;
     for (size_t i = 0; i < mix.frames(); ++i)
         peak = std::max({peak, std::fabs(mix.left[i]), std::fabs(mix.right[i])});
     const float gain = peak > 0.0f ? 1.1f / peak : 1.0f;
+    // The finale's peaks set the level; this ceiling puts the whole track near -14 LUFS with its
+    // true peak (after the Vorbis encoder) under -1 dBFS, as streaming and sharing sites expect.
+    const float ceiling = 0.97f;
     const size_t fadeStart = frameAt((Bars - 2) * Bar);
     for (size_t i = 0; i < mix.frames(); ++i) {
         float fade = 1.0f;
@@ -350,8 +395,8 @@ void master(Mix& mix) {
             fade = std::max(0.0f, 1.0f - static_cast<float>(i - fadeStart) /
                                              static_cast<float>(mix.frames() - fadeStart));
         // Gentle saturation instead of hard clipping; tanh(1.1) stays below full scale.
-        mix.left[i] = std::tanh(mix.left[i] * gain) * 0.98f * fade;
-        mix.right[i] = std::tanh(mix.right[i] * gain) * 0.98f * fade;
+        mix.left[i] = std::tanh(mix.left[i] * gain) * ceiling * fade;
+        mix.right[i] = std::tanh(mix.right[i] * gain) * ceiling * fade;
     }
 }
 
@@ -490,9 +535,96 @@ void reportKickBand(const std::string& path) {
     }
 }
 
+// The beat latch played through at 60 frames/s (frame k at k * 1000 / 60 ms, whole ms, as a
+// capture runs it) on band 1..4 with the 250 ms cooldown: for each section, the thresholds
+// that close the latch exactly once per kick, on the first frame after it, and never between kicks. A
+// threshold for a stretch of the show must lie in the range of every section it spans.
+void reportLatchThresholds(const std::string& path) {
+    std::unique_ptr<audio::Sound> sound;
+    if (audio::decodeSoundFile(path, sound) != audio::Result::Ok)
+        return;
+    audio::SpectrumAnalyser analyser;
+    std::vector<float> values(512);
+    const int fps = 60;
+    const int frames = static_cast<int>(sound->lengthMs() * fps / 1000);
+    std::vector<float> level(static_cast<size_t>(frames));
+    auto frameMs = [&](int k) { return static_cast<uint32_t>(static_cast<uint64_t>(k) * 1000 / fps); };
+    for (int k = 0; k < frames; ++k) {
+        analyser.analyse(*sound, 0, static_cast<int64_t>(sound->msToFrame(frameMs(k))),
+                         audio::Window::Hamming, 512, values.data());
+        level[static_cast<size_t>(k)] = (values[1] + values[2] + values[3]) / 3.0f;
+    }
+    const int beatMs = static_cast<int>(Beat * 1000.0);
+    // Plays frames [from, to) of the span; true when each kick in it closes the latch once, on
+    // the first frame after the kick, and nothing else does.
+    auto onePerKick = [&](uint32_t fromMs, uint32_t toMs, float threshold, uint32_t cooldown) {
+        bool triggered = false;
+        uint32_t next = 0;
+        std::vector<int> closings((toMs - fromMs) / static_cast<uint32_t>(beatMs) + 1, 0);
+        for (int k = 0; k < frames; ++k) {
+            const uint32_t t = frameMs(k);
+            if (t < fromMs || t >= toMs)
+                continue;
+            const float v = level[static_cast<size_t>(k)];
+            if (!triggered && v > threshold && t > next) {
+                triggered = true;
+                next = t + cooldown;
+                const uint32_t since = (t - fromMs) % static_cast<uint32_t>(beatMs);
+                if (since > 1000 / fps + 1)
+                    return false;
+                ++closings[(t - fromMs) / static_cast<uint32_t>(beatMs)];
+            } else if (triggered && v < threshold) {
+                triggered = false;
+            }
+        }
+        for (size_t b = 0; b + 1 < closings.size(); ++b)
+            if (closings[b] != 1)
+                return false;
+        return true;
+    };
+    struct Span {
+        const char* name;
+        int fromBar, toBar;
+    };
+    const Span spans[] = {{"Intro", 0, 16},         {"Intro 9-16", 8, 16},  {"Drive", 16, 32},
+                          {"Lead", 32, 48},         {"Breakdown", 48, 64},  {"Finale", 64, 80},
+                          {"Finale 73-80", 72, 80}, {"Outro 81-84", 80, 84}};
+    const uint32_t cooldown = 250; // the effect's default, which the show keeps
+    std::printf("\nBeat latch at 60 frames/s, band 1..4, cooldown %u ms: thresholds that close it once "
+                "per kick,\n"
+                "on the first frame after it, and never between kicks:\n",
+                cooldown);
+    for (const Span& span : spans) {
+        const uint32_t from = static_cast<uint32_t>(span.fromBar * Bar * 1000.0);
+        const uint32_t to = static_cast<uint32_t>(span.toBar * Bar * 1000.0);
+        std::string ranges;
+        double lo = -1.0;
+        for (int step = 1; step <= 201; ++step) {
+            const double threshold = step * 0.005;
+            const bool good = step <= 200 && onePerKick(from, to, static_cast<float>(threshold), cooldown);
+            if (good && lo < 0.0)
+                lo = threshold;
+            if (!good && lo >= 0.0) {
+                char text[48];
+                std::snprintf(text, sizeof text, "%s%.3f to %.3f", ranges.empty() ? "" : ", ", lo,
+                              threshold - 0.005);
+                ranges += text;
+                lo = -1.0;
+            }
+        }
+        std::printf("  %-13s %s\n", span.name, ranges.empty() ? "none" : ranges.c_str());
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    // --report FILE: only the beat latch's view of a track already written.
+    if (argc > 2 && std::string(argv[1]) == "--report") {
+        reportKickBand(argv[2]);
+        reportLatchThresholds(argv[2]);
+        return 0;
+    }
     const std::string path = argc > 1 ? argv[1] : "resources/sound/showcore.ogg";
     Mix mix(frameAt(Bars * Bar + Tail));
     drums(mix);
@@ -501,6 +633,7 @@ int main(int argc, char** argv) {
     arps(mix);
     lead(mix);
     echo(mix);
+    arc(mix);
     master(mix);
     if (!writeOgg(mix, path))
         return 1;
@@ -519,5 +652,6 @@ int main(int argc, char** argv) {
     }
     std::printf("  %s  end of the last bar\n", timeText(Bars * Bar).c_str());
     reportKickBand(path);
+    reportLatchThresholds(path);
     return 0;
 }

@@ -12,7 +12,7 @@ WERROR ?= OFF
 XVFB = xvfb-run -a -s "-screen 0 1920x1080x24"
 TEST_ENV = env LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy
 
-.PHONY: all deps build test test-sanitize fuzz demo dist timeline bench bench-show stills compare-start contrast scan format format-check clean
+.PHONY: all deps build test test-sanitize fuzz demo dist timeline bench bench-show stills compare-start contrast scan sync format format-check clean
 
 all: build
 
@@ -95,6 +95,11 @@ scan: build
 	rm -rf out/scan && mkdir -p out
 	$(TEST_ENV) $(XVFB) ./$(BUILD)/showcore --window=1280x720 --capture=out/scan --fps=4 > out/scan.log
 	./$(BUILD)/scan_frames docs/show-scenes.txt out/scan --fps=4
+
+# The show on the beat: the whole show captured at 60 frames/s (320x180); every planned cut and
+# flash of docs/show-scenes.txt against the music's kicks, in frames (report in out/sync.txt).
+sync: build
+	bash scripts/sync.sh $(BUILD) out/sync
 
 SOURCES = $(shell git ls-files '*.cpp' '*.h')
 format:

@@ -93,9 +93,19 @@ struct Span {
     std::string what;
 };
 
+// A moment the show puts on the beat: in [start, stop] the brightest frame ("peak", a white cut),
+// the largest change of the picture ("cut") or every flash ("flashes") lands on a kick, or on
+// the first kick of a bar ("bar").
+struct Sync {
+    long start = 0, stop = 0;
+    bool onBar = false;
+    std::string look, what;
+};
+
 struct Storyboard {
     std::vector<Scene> scenes;
     std::vector<Span> fades;
+    std::vector<Sync> syncs;
     std::string error; // the first line that could not be read
 };
 
@@ -108,6 +118,7 @@ inline std::string trimmed(const std::string& text) {
 
 // Lines:  scene START STOP STILL NAME | CLASSES | MUSIC
 //         fade START STOP WHAT        (a span where a flat picture is planned)
+//         sync START STOP bar|kick peak|cut|flashes WHAT
 // '#' starts a comment line.
 inline Storyboard readStoryboard(std::istream& in) {
     Storyboard board;
@@ -146,6 +157,19 @@ inline Storyboard readStoryboard(std::istream& in) {
             std::string what;
             std::getline(words, what);
             board.fades.push_back(Span{from, to, trimmed(what)});
+        } else if (ok && kind == "sync") {
+            Sync sync;
+            std::string on, what;
+            words >> on >> sync.look;
+            std::getline(words, what);
+            sync.start = from;
+            sync.stop = to;
+            sync.onBar = on == "bar";
+            sync.what = trimmed(what);
+            ok = (on == "bar" || on == "kick") &&
+                 (sync.look == "peak" || sync.look == "cut" || sync.look == "flashes");
+            if (ok)
+                board.syncs.push_back(sync);
         } else {
             ok = false;
         }

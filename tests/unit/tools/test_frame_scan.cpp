@@ -85,7 +85,9 @@ TEST(FrameScan, StoryboardScenesAndPlannedFades) {
                             "scene 00:00:000 00:16:000 00:10:000 Title | DisplayTexture, FadeEffect | pads\n"
                             "fade 00:00:000 00:01:500 black in\n"
                             "\n"
-                            "fade 02:56:000 02:59:000 to black\n");
+                            "fade 02:56:000 02:59:000 to black\n"
+                            "sync 00:31:750 00:32:250 bar peak white cut\n"
+                            "sync 00:16:000 00:31:500 kick flashes the sky on every kick\n");
     const framescan::Storyboard board = framescan::readStoryboard(text);
     EXPECT_EQ(board.error, "");
     ASSERT_EQ(board.scenes.size(), 1u);
@@ -97,11 +99,20 @@ TEST(FrameScan, StoryboardScenesAndPlannedFades) {
     EXPECT_FALSE(framescan::inPlannedFade(board, 1501));
     EXPECT_TRUE(framescan::inPlannedFade(board, 178000));
     EXPECT_EQ(framescan::timeText(178250), "02:58:250");
+    ASSERT_EQ(board.syncs.size(), 2u);
+    EXPECT_EQ(board.syncs[0].start, 31750);
+    EXPECT_EQ(board.syncs[0].stop, 32250);
+    EXPECT_TRUE(board.syncs[0].onBar);
+    EXPECT_EQ(board.syncs[0].look, "peak");
+    EXPECT_EQ(board.syncs[0].what, "white cut");
+    EXPECT_FALSE(board.syncs[1].onBar);
+    EXPECT_EQ(board.syncs[1].look, "flashes");
 
     // A still outside its scene, a missing field or an unknown line is an error with its line.
     for (const char* bad : {"scene 00:00:000 00:16:000 00:20:000 Title | A | b\n",
                             "scene 00:00:000 00:16:000 00:10:000 Title | A\n", "fade 00:02:000 00:01:000 x\n",
-                            "cut 00:00:000 00:01:000 x\n"}) {
+                            "cut 00:00:000 00:01:000 x\n", "sync 00:00:000 00:01:000 beat peak x\n",
+                            "sync 00:00:000 00:01:000 bar glow x\n"}) {
         std::istringstream in(std::string("# first\n") + bad);
         EXPECT_EQ(framescan::readStoryboard(in).error.rfind("line 2: ", 0), 0u) << bad;
     }

@@ -167,7 +167,7 @@ inline std::vector<int> flashFrames(const std::vector<Look>& looks, int from, in
 }
 
 // The rise that counts as a flash in [from, to] when about `expected` flashes are due there (one
-// per kick): 0.3 of the median of the `expected` largest rises, and at least minRise. A scene
+// per kick): 0.2 of the median of the `expected` largest rises, and at least minRise. A scene
 // whose sky covers little of the picture flashes less than one where it fills it, and the motion
 // of a busy scene rises less than either.
 inline double flashRise(const std::vector<Look>& looks, int from, int to, size_t expected, double minRise) {
@@ -178,7 +178,7 @@ inline double flashRise(const std::vector<Look>& looks, int from, int to, size_t
         return minRise;
     const size_t n = std::min(expected, rises.size());
     std::sort(rises.begin(), rises.end(), std::greater<double>());
-    return std::max(minRise, 0.3 * rises[n / 2]);
+    return std::max(minRise, 0.2 * rises[n / 2]);
 }
 
 // --- the plan ------------------------------------------------------------------------------

@@ -162,14 +162,14 @@ int main(int argc, char** argv) {
         size_t due = 0;
         for (size_t i = 0; i < kicks.size(); ++i) {
             const int kickFrame = beatsync::firstFrameAt(kicks[i].ms, o.start, o.fps);
-            due += kickFrame >= from && kickFrame <= to && (!sync.onBar || kicks[i].barStart) ? 1 : 0;
+            due += kickFrame >= from && kickFrame < to && (!sync.onBar || kicks[i].barStart) ? 1 : 0;
         }
         const double rise = beatsync::flashRise(looks, from, to, due, o.minRise);
         const std::vector<int> flashes = beatsync::flashFrames(looks, from, to, rise);
         std::cout << span << "  " << sync.what << ": " << flashes.size() << " flashes for " << due
                   << " kicks (a flash lifts the mean luminance by " << static_cast<int>(rise)
                   << " or more)\n";
-        // Every kick of the span flashes, within a frame.
+        // Every kick of the span (its stop excluded) flashes, within a frame.
         std::vector<int> perKick(kicks.size(), 0);
         for (int frame : flashes) {
             ++flashCount;
@@ -183,7 +183,7 @@ int main(int argc, char** argv) {
         }
         for (size_t i = 0; i < kicks.size(); ++i) {
             const int kickFrame = beatsync::firstFrameAt(kicks[i].ms, o.start, o.fps);
-            if (kickFrame < from || kickFrame > to || (sync.onBar && !kicks[i].barStart))
+            if (kickFrame < from || kickFrame >= to || (sync.onBar && !kicks[i].barStart))
                 continue;
             if (perKick[i] != 1) {
                 ++failures;

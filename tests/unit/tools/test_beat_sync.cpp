@@ -101,8 +101,8 @@ TEST(BeatSync, FindsTheFlashAndTheCutAndMeasuresThemFromTheNearestKick) {
     EXPECT_EQ(beatsync::largestChange(looks, 0, 11), 8);
     EXPECT_EQ(beatsync::largestChange(looks, 0, 7), 4); // without the cut, the flash
     EXPECT_TRUE(beatsync::flashFrames(looks, 5, 11, 6.0).empty());
-    // One flash due: it sets the bar (0.3 of its own rise of about 40); none due: the floor.
-    EXPECT_NEAR(beatsync::flashRise(looks, 0, 11, 1, 6.0), 12.0, 1.0);
+    // One flash due: it sets the bar (0.2 of its own rise of about 40); none due: the floor.
+    EXPECT_NEAR(beatsync::flashRise(looks, 0, 11, 1, 6.0), 8.0, 1.0);
     EXPECT_EQ(beatsync::flashRise(looks, 0, 11, 0, 6.0), 6.0);
 
     // Kicks at 50 ms (frame 3) and 100 ms (frame 6); a bar starts at the first.

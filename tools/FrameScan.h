@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <istream>
 #include <sstream>
 #include <string>
@@ -177,6 +178,29 @@ inline Storyboard readStoryboard(std::istream& in) {
             board.error = "line " + std::to_string(number) + ": " + line;
     }
     return board;
+}
+
+// Reads a storyboard file. False, with the file and the reason in `error`, when it cannot be
+// opened or a line cannot be read.
+inline bool readStoryboardFile(const std::string& path, Storyboard& board, std::string& error) {
+    std::ifstream file(path);
+    if (!file) {
+        error = "cannot read " + path;
+        return false;
+    }
+    board = readStoryboard(file);
+    if (!board.error.empty()) {
+        error = path + " " + board.error;
+        return false;
+    }
+    return true;
+}
+
+// The file of frame `index` in a capture folder (--capture=DIR).
+inline std::string framePath(const std::string& dir, int index) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/frame-%06d.png", index);
+    return dir + name;
 }
 
 inline bool inPlannedFade(const Storyboard& board, long time) {

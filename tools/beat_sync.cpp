@@ -16,12 +16,6 @@
 
 namespace {
 
-std::string framePath(const std::string& dir, int index) {
-    char name[32];
-    std::snprintf(name, sizeof name, "/frame-%06d.png", index);
-    return dir + name;
-}
-
 struct Options {
     int fps = 60;
     long start = 0;
@@ -73,14 +67,10 @@ int main(int argc, char** argv) {
                      "                 [--last-kick=mm:ss:mmm] [--min-rise=L] [--table=FILE]\n";
         return 2;
     }
-    std::ifstream file(argv[1]);
-    if (!file) {
-        std::cerr << "beat_sync: cannot read " << argv[1] << "\n";
-        return 2;
-    }
-    const framescan::Storyboard board = framescan::readStoryboard(file);
-    if (!board.error.empty()) {
-        std::cerr << "beat_sync: " << argv[1] << " " << board.error << "\n";
+    framescan::Storyboard board;
+    std::string error;
+    if (!framescan::readStoryboardFile(argv[1], board, error)) {
+        std::cerr << "beat_sync: " << error << "\n";
         return 2;
     }
     const std::string dir = argv[2];
@@ -117,10 +107,10 @@ int main(int argc, char** argv) {
     std::vector<beatsync::Look> looks;
     for (int index = 0;; ++index) {
         PngImage image;
-        if (!loadPng(framePath(dir, index), image))
+        if (!loadPng(framescan::framePath(dir, index), image))
             break;
         if (!image.decoded) {
-            std::cerr << "beat_sync: " << framePath(dir, index) << " cannot be decoded\n";
+            std::cerr << "beat_sync: " << framescan::framePath(dir, index) << " cannot be decoded\n";
             return 2;
         }
         looks.push_back(beatsync::lookAt(image.pixels, image.width, image.height, image.bytesPerPixel));

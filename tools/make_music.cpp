@@ -343,7 +343,7 @@ void echo(Mix& mix) {
 }
 
 // The track's arc, in dB on the whole mix: the intro builds, the breakdown rests, the finale is
-// the top. Points at bar starts, straight lines in dB between them; a step is a 50 ms ramp so
+// the top. Points at bar starts, straight lines in dB between them; a step is a 40 ms ramp (0.02 bar) so
 // that it does not click.
 struct ArcPoint {
     double bar, db;
@@ -353,7 +353,7 @@ const ArcPoint arcPoints[] = {
     {8.02, -4.5},  {16, -3.5},               // a lift where the hats and the arpeggio join
     {16.02, -3.0}, {32, -2.5},               // drive
     {32.02, -1.5}, {48, -1.0},               // lead
-    {48.02, -5.0}, {62, -4.5},   {64, -3.0}, // breakdown, rising in its last bar
+    {48.02, -5.0}, {62, -4.5},   {64, -3.0}, // breakdown, rising over its last two bars
     {64.02, 0.0},  {80, 0.0},                // finale
     {80.02, -1.5}, {Bars, -1.5},             // outro (its pads and the master fade do the rest)
 };

@@ -9,16 +9,6 @@
 #include "FrameScan.h"
 #include "assets/PngLoader.h"
 
-namespace {
-
-std::string framePath(const std::string& dir, int index) {
-    char name[32];
-    std::snprintf(name, sizeof name, "/frame-%06d.png", index);
-    return dir + name;
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
     if (argc < 3) {
         std::cerr << "usage: scan_frames STORYBOARD CAPTURE_DIR [--fps=N] [--start=mm:ss:mmm]\n";
@@ -39,14 +29,10 @@ int main(int argc, char** argv) {
         std::cerr << "scan_frames: bad option\n";
         return 2;
     }
-    std::ifstream file(argv[1]);
-    if (!file) {
-        std::cerr << "scan_frames: cannot read " << argv[1] << "\n";
-        return 2;
-    }
-    const framescan::Storyboard board = framescan::readStoryboard(file);
-    if (!board.error.empty()) {
-        std::cerr << "scan_frames: " << argv[1] << " " << board.error << "\n";
+    framescan::Storyboard board;
+    std::string error;
+    if (!framescan::readStoryboardFile(argv[1], board, error)) {
+        std::cerr << "scan_frames: " << error << "\n";
         return 2;
     }
 
@@ -54,7 +40,7 @@ int main(int argc, char** argv) {
     int frames = 0, flatInFades = 0, broken = 0;
     for (int index = 0;; ++index) {
         PngImage image;
-        if (!loadPng(framePath(dir, index), image))
+        if (!loadPng(framescan::framePath(dir, index), image))
             break;
         ++frames;
         const long time = start + static_cast<long>(index) * 1000 / fps;

@@ -139,6 +139,11 @@ int main(int argc, char** argv) {
             ++moments;
             const int frame = sync.look == "peak" ? beatsync::brightestFrame(looks, from, to)
                                                   : beatsync::largestChange(looks, from, to);
+            if (frame < 0) {
+                ++failures;
+                std::cout << span << "  " << sync.what << ": no frame to measure  OFF THE BEAT\n";
+                continue;
+            }
             const beatsync::Offset off = beatsync::nearestKick(kicks, frame, o.start, o.fps, sync.onBar);
             const bool bad = std::abs(off.frames) > 1;
             failures += bad ? 1 : 0;

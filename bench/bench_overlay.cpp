@@ -3,13 +3,16 @@
 // (six running effects, a full graph of 5 s at 60 frames/s). The frame either only clears the window
 // or, as every frame of a show does, also covers it with a picture (one textured full-window quad):
 // on a cleared-only frame the renderer skips work that any drawing brings back, which the overlay
-// would be charged for. Wall-clock time up to the end of glFinish. The cases run interleaved in
-// random order, ten times each; compare the medians.
+// would be charged for. The window has no depth buffer, as the show's window when it draws through
+// a stage (the shipped script's `scale = auto`); WINDOW_DEPTH=16 gives it one, as with --scale=1.
+// Wall-clock time up to the end of glFinish. The cases run interleaved in random order, ten times
+// each; compare the medians.
 // Needs a display (run under xvfb-run).
 #include <benchmark/benchmark.h>
 
 #include <GL/glew.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -84,7 +87,8 @@ OverlayFacts sceneFacts() {
 
 void BM_Frame(benchmark::State& state) {
     static GLTestWindow window;
-    static bool open = window.open(kWidth, kHeight);
+    static const char* depth = std::getenv("WINDOW_DEPTH");
+    static bool open = window.open(kWidth, kHeight, depth ? std::atoi(depth) : 0);
     if (!open) {
         state.SkipWithError(("no GL window: " + window.error).c_str());
         return;

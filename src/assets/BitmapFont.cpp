@@ -3,7 +3,6 @@
 #include <GL/glew.h>
 
 #include <cstdint>
-#include <cstring>
 
 namespace {
 
@@ -63,11 +62,10 @@ const char* const kSheet = R"(
 constexpr int kFirst = 32;
 constexpr int kGlyphs = 96; // 95 printable characters and the box
 constexpr int kPerRow = 16;
-// The texture: glyph cells of 8x8 texels, and below the glyphs a cell of lit texels for rectangles.
+// The texture: glyph cells of 8x8 texels.
 constexpr int kCell = 8;
 constexpr int kTextureWidth = 128;
 constexpr int kTextureHeight = 64;
-constexpr int kSolidRow = 6;
 
 int glyphIndex(char c) {
     const int code = static_cast<unsigned char>(c);
@@ -76,11 +74,25 @@ int glyphIndex(char c) {
 
 } // namespace
 
-void QuadBatch::add(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
-                    QuadColor c) {
+namespace {
+
+void addQuad(std::vector<float>& vertices, float x0, float y0, float x1, float y1, float u0, float v0,
+             float u1, float v1, QuadColor c) {
     const float corners[4][4] = {{x0, y0, u0, v0}, {x0, y1, u0, v1}, {x1, y1, u1, v1}, {x1, y0, u1, v0}};
     for (const auto& p : corners)
         vertices.insert(vertices.end(), {p[0], p[1], p[2], p[3], c.r, c.g, c.b, c.a});
+}
+
+} // namespace
+
+void QuadBatch::addRect(float x0, float y0, float x1, float y1, QuadColor color) {
+    addQuad(rects, x0, y0, x1, y1, 0.0f, 0.0f, 0.0f, 0.0f, color);
+}
+
+void QuadBatch::addGlyph(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+                         QuadColor color) {
+    addQuad(glyphs, x0, y0, x1, y1, u0, v0, u1, v1, color);
+    translucentGlyphs += color.a < 1.0f;
 }
 
 BitmapFont::~BitmapFont() {
@@ -111,19 +123,16 @@ void BitmapFont::text(QuadBatch& batch, int x, int y, const std::string& text, i
             const int index = glyphIndex(c);
             const float u = static_cast<float>((index % kPerRow) * kCell) / kTextureWidth;
             const float v = static_cast<float>((index / kPerRow) * kCell) / kTextureHeight;
-            batch.add(static_cast<float>(x), static_cast<float>(y), x + w, y + h, u, v,
-                      u + static_cast<float>(glyphWidth) / kTextureWidth,
-                      v + static_cast<float>(glyphHeight) / kTextureHeight, color);
+            batch.addGlyph(static_cast<float>(x), static_cast<float>(y), x + w, y + h, u, v,
+                           u + static_cast<float>(glyphWidth) / kTextureWidth,
+                           v + static_cast<float>(glyphHeight) / kTextureHeight, color);
         }
         x += advance * scale;
     }
 }
 
 void BitmapFont::rect(QuadBatch& batch, float x0, float y0, float x1, float y1, QuadColor color) const {
-    // The middle of the lit cell: every texel the quad samples is lit.
-    const float u = (kCell / 2.0f) / kTextureWidth;
-    const float v = (kSolidRow * kCell + kCell / 2.0f) / kTextureHeight;
-    batch.add(x0, y0, x1, y1, u, v, u, v, color);
+    batch.addRect(x0, y0, x1, y1, color);
 }
 
 void BitmapFont::makeTexture() {
@@ -134,8 +143,6 @@ void BitmapFont::makeTexture() {
                 if (lit(static_cast<char>(kFirst + index), x, y))
                     texels[static_cast<size_t>((index / kPerRow) * kCell + y) * kTextureWidth +
                            (index % kPerRow) * kCell + x] = 255;
-    for (int y = 0; y < kCell; ++y)
-        std::memset(&texels[static_cast<size_t>(kSolidRow * kCell + y) * kTextureWidth], 255, kCell);
     glGenTextures(1, &texture);
     glPushAttrib(GL_TEXTURE_BIT);
     glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
@@ -177,24 +184,42 @@ void BitmapFont::draw(const QuadBatch& batch, int width, int height) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_FOG);
-    glDisable(GL_ALPHA_TEST);
     glDisable(GL_SCISSOR_TEST);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, texture);
+    glDisable(GL_TEXTURE_2D);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     // Client memory: an effect may have left a buffer object bound.
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    const GLsizei stride = QuadBatch::kFloats * sizeof(float);
     glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
-    glVertexPointer(2, GL_FLOAT, stride, batch.data());
-    glTexCoordPointer(2, GL_FLOAT, stride, batch.data() + 2);
-    glColorPointer(4, GL_FLOAT, stride, batch.data() + 4);
-    glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(batch.quads() * 4));
+    const GLsizei stride = QuadBatch::kFloats * sizeof(float);
+    const auto drawQuads = [stride](const float* data, size_t quads) {
+        glVertexPointer(2, GL_FLOAT, stride, data);
+        glTexCoordPointer(2, GL_FLOAT, stride, data + 2);
+        glColorPointer(4, GL_FLOAT, stride, data + 4);
+        glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(quads * 4));
+    };
+
+    glDisable(GL_ALPHA_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    if (batch.rectQuads() > 0)
+        drawQuads(batch.rectData(), batch.rectQuads());
+
+    if (batch.glyphQuads() > 0) {
+        // The glyph texels are either clear or lit: for opaque glyphs an alpha test gives the
+        // blended picture without reading the target back.
+        if (batch.opaqueGlyphs()) {
+            glDisable(GL_BLEND);
+            glEnable(GL_ALPHA_TEST);
+            glAlphaFunc(GL_GREATER, 0.5f);
+        }
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        drawQuads(batch.glyphData(), batch.glyphQuads());
+    }
 
     glMatrixMode(GL_TEXTURE);
     glPopMatrix();

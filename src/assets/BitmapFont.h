@@ -13,20 +13,33 @@ struct QuadColor {
     float a = 1.0f;
 };
 
-// Quads in window pixels (x right, y down), each with its texture corner and colour.
+// Quads in window pixels (x right, y down): plain rectangles, and glyphs with their texture corners.
+// The rectangles are drawn first, then the glyphs over them.
 class QuadBatch {
 public:
-    void clear() { vertices.clear(); }
-    // A quad from (x0, y0) to (x1, y1) showing the texture from (u0, v0) to (u1, v1).
-    void add(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, QuadColor color);
-    size_t quads() const { return vertices.size() / (4 * kFloats); }
-    const float* data() const { return vertices.data(); }
+    void clear() {
+        rects.clear();
+        glyphs.clear();
+    }
+    void addRect(float x0, float y0, float x1, float y1, QuadColor color);
+    // A glyph from (x0, y0) to (x1, y1) showing the texture from (u0, v0) to (u1, v1).
+    void addGlyph(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+                  QuadColor color);
+    size_t quads() const { return rectQuads() + glyphQuads(); }
+    size_t rectQuads() const { return rects.size() / (4 * kFloats); }
+    size_t glyphQuads() const { return glyphs.size() / (4 * kFloats); }
+    const float* rectData() const { return rects.data(); }
+    const float* glyphData() const { return glyphs.data(); }
+    // Whether every glyph is opaque, so that they need no blending.
+    bool opaqueGlyphs() const { return translucentGlyphs == 0; }
 
     // x, y, u, v, r, g, b, a per vertex.
     static constexpr int kFloats = 8;
 
 private:
-    std::vector<float> vertices;
+    std::vector<float> rects;
+    std::vector<float> glyphs;
+    size_t translucentGlyphs = 0;
 };
 
 class BitmapFont {
@@ -52,8 +65,10 @@ public:
     void text(QuadBatch& batch, int x, int y, const std::string& text, int scale, QuadColor color) const;
     // Appends a plain rectangle.
     void rect(QuadBatch& batch, float x0, float y0, float x1, float y1, QuadColor color) const;
-    // Draws the batch blended over the whole w x h window in one call, leaving the GL state as it
-    // found it (the bound program aside: none is bound after). Makes the texture at the first call.
+    // Draws the batch over the whole w x h window, leaving the GL state as it found it (the bound
+    // program aside: none is bound after). Makes the texture at the first call. On a software
+    // renderer every textured or blended pixel costs: the rectangles are drawn untextured, and opaque
+    // glyphs with an alpha test instead of blending.
     void draw(const QuadBatch& batch, int width, int height);
 
 private:

@@ -115,7 +115,6 @@ void RehearsalOverlay::draw(const OverlayFacts& facts, int width, int height, do
     y = margin + pad;
     for (size_t i = 0; i < lines.size(); ++i, y += line)
         font.text(batch, margin + pad, y, lines[i], s, i == 0 ? kHeading : kText);
-    font.rect(batch, margin, y, margin + graphWidth + 2 * pad, y + graphHeight + pad + s, kPanel);
 
     // The graph: time runs left to right over the last graphSpanMs; a frame is a bar as wide as it
     // lasted and as high as its time; the top stands for twice the target or the slowest frame.
@@ -123,7 +122,8 @@ void RehearsalOverlay::draw(const OverlayFacts& facts, int width, int height, do
     const float gy = static_cast<float>(y + s);
     const float gw = static_cast<float>(graphWidth);
     const float gh = static_cast<float>(graphHeight);
-    font.rect(batch, gx, gy, gx + gw, gy + gh, kGraphBack);
+    // Its own backing only, not a panel under it too: every blended pixel costs.
+    font.rect(batch, gx - pad, gy - s, gx + gw + pad, gy + gh + pad, kGraphBack);
     const double topMs = graphTopMs(targetMs);
     if (!frames.empty() && topMs > 0.0) {
         const uint32_t now = frames.back().ticks;

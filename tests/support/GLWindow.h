@@ -16,13 +16,14 @@ public:
     GLTestWindow(const GLTestWindow&) = delete;
     GLTestWindow& operator=(const GLTestWindow&) = delete;
 
-    // Starts SDL's video and opens the window, with the retry policy of Retry.h.
-    bool open(int width = 64, int height = 64) {
+    // Starts SDL's video and opens the window, with the retry policy of Retry.h. depthBits 0 opens
+    // it without a depth buffer, as the show's window is when it draws through a stage.
+    bool open(int width = 64, int height = 64, int depthBits = 16) {
         if (std::getenv("DISPLAY") == nullptr)
             return false;
         return retryOnDisplay([&] {
             close();
-            return openOnce(width, height);
+            return openOnce(width, height, depthBits);
         });
     }
 
@@ -40,11 +41,12 @@ public:
     std::string error = "no DISPLAY"; // why open() failed
 
 private:
-    bool openOnce(int width, int height) {
+    bool openOnce(int width, int height, int depthBits) {
         started = SDL_Init(SDL_INIT_VIDEO) == 0;
         if (!started)
             return fail("SDL_Init");
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depthBits);
         if (SDL_SetVideoMode(width, height, 32, SDL_OPENGL) == nullptr)
             return fail("SDL_SetVideoMode");
         GLenum glew = glewInit();

@@ -79,7 +79,7 @@ protected:
     }
 };
 
-TEST_F(BitmapFontGL, DrawsTheGlyphPixelsAndBlendsRectanglesInOneBatch) {
+TEST_F(BitmapFontGL, DrawsTheGlyphPixelsOverBlendedRectangles) {
     glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);

@@ -152,17 +152,35 @@ bool PixelCarpetEffect::present(const void* resource, Part part, const std::stri
                                            : logPrefix("PixelCarpetEffect") + what + " not found");
 }
 
+std::vector<uint32_t> PixelCarpetEffect::sixtyHzTimesBetween(uint32_t from, uint32_t to) {
+    const auto clockAt = [](uint64_t n) { return static_cast<uint32_t>(n * 1000 / 60); };
+    std::vector<uint32_t> times;
+    uint64_t n = static_cast<uint64_t>(from) * 60 / 1000;
+    while (clockAt(n) <= from)
+        ++n;
+    for (; clockAt(n) < to; ++n)
+        times.push_back(clockAt(n));
+    return times;
+}
+
 void PixelCarpetEffect::advanceTo(uint32_t time) {
     camera.updateBehind(time);
     // A frame longer than one at 60 frames/s stands for the frames a faster screen draws in it: the
     // heights take the spectrum of each, so a loud moment between two slow frames still lifts them.
+    // Those frames are taken at the times a 60 frames/s clock shows (n * 1000 / 60 in whole ms, as a
+    // capture counts), so that a slower capture reads the music exactly where the faster one did.
     const float dt = frameStep(time);
-    const int steps = std::max(1, static_cast<int>(std::lround(dt / referenceFrame)));
-    const float step = dt / static_cast<float>(steps);
-    for (int k = steps - 1; k >= 0; --k) {
-        querySpectrum(static_cast<uint32_t>(std::lround(step * static_cast<float>(k))));
+    const uint32_t span = static_cast<uint32_t>(std::lround(dt));
+    const uint32_t from = time > span ? time - span : 0;
+    float done = 0.0f;
+    for (uint32_t t : sixtyHzTimesBetween(from, time)) {
+        const float step = static_cast<float>(t - from) - done;
+        querySpectrum(time - t);
         updateHeights(step);
+        done += step;
     }
+    querySpectrum(0);
+    updateHeights(dt - done);
     advance(time);
 }
 

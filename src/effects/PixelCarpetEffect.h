@@ -36,6 +36,9 @@ public:
     // Sinks every block for a frame of dt ms, weights the bands the blocks read and raises the
     // blocks to this frame's targets.
     void updateHeights(float dt);
+    // The times a 60 frames/s clock shows after `from` and before `to` (n * 1000 / 60 in whole ms, as
+    // a capture counts): the frames a faster screen draws within one slow frame.
+    static std::vector<uint32_t> sixtyHzTimesBetween(uint32_t from, uint32_t to);
     // Turns the cube and the texture for the time since the last draw.
     void advance(uint32_t time);
     // The carpet vertex of column j in row i: its bottom, or its top.

@@ -120,6 +120,25 @@ INSTANTIATE_TEST_SUITE_P(
         HeightCase{"ALongFrameSinksNoLowerThan20", {}, 1, 60.0f, {}, 20.0f, 1000.0f}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// A slow frame reads the music at the frames a 60 frames/s capture draws in its time; their clock
+// counts n * 1000 / 60 whole ms, so the steps are 16 or 17 ms apart, not an even share of the frame.
+TEST(PixelCarpet, SlowFramesReadTheMusicWhereA60FramesASecondClockStands) {
+    struct Case {
+        uint32_t from, to;
+        std::vector<uint32_t> times;
+    };
+    const Case cases[] = {
+        {128000, 128016, {}},                                       // one 60 frames/s frame: none between
+        {128033, 128066, {128050}},                                 // an even share would give 128049
+        {128066, 128100, {128083}},                                 //
+        {128000, 128100, {128016, 128033, 128050, 128066, 128083}}, // a tenth of a second at 10 frames/s
+        {0, 40, {16, 33}},                                          // from the very start
+        {500, 500, {}},                                             // no time at all
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Carpet::sixtyHzTimesBetween(c.from, c.to), c.times) << c.from << " to " << c.to;
+}
+
 TEST(PixelCarpet, LoudBandsAreCutAt80AndSkippedByTheWeighting) {
     Carpet effect;
     silence(effect);

@@ -131,7 +131,8 @@ bool FrameCapture::open(int w, int h, const std::string& soundTrack, std::string
     const int evenWidth = w - w % 2, evenHeight = h - h % 2;
     std::string filters;
     // Bilinear, as the renderer scales the stage up into the letterbox; black bands around it.
-    if (stageWidth > 0)
+    const bool stageFillsWindow = stageWidth == w && stageHeight == h && box[2] == w && box[3] == h;
+    if (stageWidth > 0 && !stageFillsWindow)
         filters = "scale=" + intToString(box[2]) + ":" + intToString(box[3]) +
                   ":flags=bilinear,pad=" + intToString(w) + ":" + intToString(h) + ":" + intToString(box[0]) +
                   ":" + intToString(h - box[1] - box[3]) + ":black";

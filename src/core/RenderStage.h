@@ -1,7 +1,8 @@
 #pragma once
-// The show drawn smaller than the window and scaled up on the way out (the screen block's `scale`).
-// On a software renderer every pixel of every layer costs, so drawing at half the size each way
-// pays for a quarter of the pixels and one scaled copy. With a scale of 1 nothing changes.
+// The show drawn into a framebuffer of the letterbox's size times the screen block's `scale` and
+// copied (scaled up) into the window on the way out. On a software renderer every pixel of every
+// layer costs, so drawing at half the size each way pays for a quarter of the pixels and one scaled
+// copy; at a scale of 1 the stage still pays for itself (see plannedSize).
 #include <memory>
 
 #include "assets/FullscreenPainter.h"
@@ -17,8 +18,7 @@ public:
     RenderStage& operator=(const RenderStage&) = delete;
 
     // Binds the stage as the bottom of the framebuffer stack, so that everything drawn "on screen"
-    // lands in it; resizes it when the letterbox or the scale changed. Nothing when the scale is 1
-    // and does not adapt.
+    // lands in it; resizes it when the letterbox or the scale changed.
     // First the framebuffers that follow the size the show is drawn at take its new size (in
     // place: effects keep their objects).
     void begin(ScreenSettings& settings);

@@ -111,9 +111,9 @@ bool openScreen(ScreenSettings& s) {
         return false;
     }
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    // With a stage the window only takes the scaled picture, which needs no depth; a depth buffer
-    // on it would keep the software renderer off its fast path for that copy (3x the cost).
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, s.renderScale < 1.0f || s.autoScale ? 0 : 16);
+    // The show draws into a stage and the window only takes its picture, which needs no depth; a
+    // depth buffer on it would keep the software renderer off its fast path for that copy (3x the cost).
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     // A window of 0 x 0 or a negative size is not a mode SDL can give; let it fail with its own text.
     Uint32 flags = SDL_OPENGL | (s.fullscreen ? SDL_FULLSCREEN : 0);
     surface = SDL_SetVideoMode(s.width, s.height, 32, flags);

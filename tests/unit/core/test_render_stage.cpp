@@ -136,16 +136,28 @@ TEST_F(RenderStageGL, EffectsDrawIntoTheStageAndTheWindowShowsItScaledIntoTheLet
     stage.release();
 }
 
-TEST_F(RenderStageGL, AtFullScaleEverythingGoesStraightIntoTheWindow) {
+// At full size the show still draws into a stage, of the letterbox's size, and the window gets it
+// one to one.
+TEST_F(RenderStageGL, AtFullScaleTheStageIsTheLetterboxAndTheWindowGetsItPixelForPixel) {
     RenderStage stage;
     stage.begin(settings);
-    EXPECT_EQ(FBOBindStack::depth(), 0);
+    EXPECT_EQ(FBOBindStack::depth(), 1);
     Screen::applyViewport();
-    EXPECT_EQ(viewport(), (std::array<GLint, 4>{0, 14, 63, 36}));
+    EXPECT_EQ(viewport(), (std::array<GLint, 4>{0, 0, 63, 36}));
     EXPECT_FLOAT_EQ(Screen::pixelScale(), 1.0f);
-    EXPECT_FALSE(stage.end(settings));
+    drawHalves();
+    EXPECT_TRUE(stage.end(settings));
     EXPECT_EQ(FBOBindStack::depth(), 0);
-    EXPECT_EQ(stage.finishedFrame(), nullptr);
+    ASSERT_NE(stage.finishedFrame(), nullptr);
+    EXPECT_EQ(stage.finishedFrame()->width, 63);
+    EXPECT_EQ(stage.finishedFrame()->height, 36);
+    // The halves land where they lie in the stage, column for column.
+    EXPECT_EQ(windowPixel(0, 32), red);
+    EXPECT_EQ(windowPixel(30, 32), red);
+    EXPECT_EQ(windowPixel(33, 32), green);
+    EXPECT_EQ(windowPixel(62, 14), green);
+    EXPECT_EQ(windowPixel(30, 13), black); // the band below
+    stage.release();
 }
 
 // The framebuffers that follow the stage take its size at the start of the frame after it changed
@@ -187,9 +199,10 @@ TEST_F(RenderStageGL, FramebuffersFollowTheSizeTheShowIsDrawnAt) {
         EXPECT_TRUE(held->complete);
         EXPECT_EQ(pool.getFBO("fixed")->width, 8);
         stage.end(settings);
-        if (step.scale < 1.0f) {
+        {
             ASSERT_NE(stage.finishedFrame(), nullptr);
-            EXPECT_EQ(stage.finishedFrame()->width, 2 * step.halfWidth);
+            EXPECT_EQ(stage.finishedFrame()->width,
+                      RenderStage::stageSize(settings.viewportWidth, step.scale));
             // The stage too keeps its object when it changes size.
             if (stageObject) {
                 EXPECT_EQ(stage.finishedFrame(), stageObject);

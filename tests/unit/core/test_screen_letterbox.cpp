@@ -54,7 +54,8 @@ TEST(ScreenWindow, IsTheDefaultFramebuffer) {
 
 // Drawn at full size, effects need the window's depth buffer; with a stage they draw into the
 // stage's, and a depth buffer on the window would only slow down the copy into it.
-TEST(ScreenWindow, HasADepthBufferOnlyWhenEffectsDrawIntoIt) {
+// Effects draw into the stage, which has its own depth buffer, at every scale.
+TEST(ScreenWindow, HasNoDepthBufferAtAnyScale) {
     if (std::getenv("DISPLAY") == nullptr)
         GTEST_SKIP() << "no display for a GL context";
     for (const float scale : {1.0f, 0.5f}) {
@@ -66,10 +67,7 @@ TEST(ScreenWindow, HasADepthBufferOnlyWhenEffectsDrawIntoIt) {
         ASSERT_TRUE(Screen::openScreen(s)) << scale;
         GLint depthBits = -1;
         glGetIntegerv(GL_DEPTH_BITS, &depthBits);
-        if (scale < 1.0f)
-            EXPECT_EQ(depthBits, 0) << scale;
-        else
-            EXPECT_GE(depthBits, 16) << scale;
+        EXPECT_EQ(depthBits, 0) << scale;
         SDL_Quit();
     }
     resetProgramState();

@@ -20,6 +20,7 @@ public:
     void clear() {
         rects.clear();
         glyphs.clear();
+        translucentGlyphs = 0;
     }
     void addRect(float x0, float y0, float x1, float y1, QuadColor color);
     // A glyph from (x0, y0) to (x1, y1) showing the texture from (u0, v0) to (u1, v1).

@@ -58,8 +58,8 @@ void RenderStage::begin(ScreenSettings& s) {
         stage->resize(w, h);
         incompleteReported = false;
     }
-    // An incomplete stage draws straight into the window, as with a scale of 1, but without the
-    // depth buffer the window was opened without: 3D scenes may then show hidden faces.
+    // An incomplete stage leaves the show to draw straight into the window, which has no depth
+    // buffer: 3D scenes may then show hidden faces.
     if (!stage->complete) {
         if (!incompleteReported)
             std::cout << "Warning : the " << w << "x" << h

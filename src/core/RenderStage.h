@@ -33,7 +33,7 @@ public:
 
     // The stage's size for a letterbox and scale: at least one pixel each way.
     static int stageSize(int letterboxSize, float scale);
-    // The size of the stage the settings draw into; false when they draw straight into the window.
+    // The size of the stage the settings draw into; false only for an empty letterbox.
     static bool plannedSize(const ScreenSettings& settings, int& width, int& height);
     // The size the show is drawn at: the stage's, or the letterbox's without a stage.
     static void drawingSize(const ScreenSettings& settings, int& width, int& height);

@@ -15,7 +15,7 @@ struct ScreenSettings {
     float frustumHalfHeight = 0.0f;
     float near = 1.0f;
     float far = 800.0f;
-    // Fraction of the letterbox's size the show is drawn at (1: drawn straight into the window).
+    // Fraction of the letterbox's size the show is drawn at (the stage's size; 1: the letterbox's).
     float renderScale = 1.0f;
     // `scale = auto`: live play moves renderScale between 1 and 0.5 to hold targetFrameRate; the
     // show is then always drawn into a stage, also at 1.

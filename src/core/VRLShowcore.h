@@ -55,7 +55,7 @@ public:
     bool captureSpan(int fps, uint32_t& from, uint32_t& to, int& frames) const;
 
     // The stage holding the frame just finished (for the frame hook), or null when the frame was
-    // drawn straight into the window.
+    // drawn straight into the window (an incomplete stage).
     const FrameBufferObject* finishedStage() const { return stage.finishedFrame(); }
 
     // Where the script named by the first argument is read from (the default script when empty).

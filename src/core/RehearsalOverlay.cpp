@@ -1,10 +1,12 @@
 #include "core/RehearsalOverlay.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
+#include "assets/BitmapFont.h"
 #include "base/TextUtils.h"
 #include "core/RehearsalKeys.h"
 #include "core/RehearsalTitle.h"
@@ -19,13 +21,13 @@ constexpr int kRowsPerScale = 360;
 constexpr int kGraphWidth = 200;
 constexpr int kGraphHeight = 40;
 
-constexpr QuadColor kPanel{0.0f, 0.0f, 0.0f, 0.65f};
-constexpr QuadColor kText{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr QuadColor kHeading{1.0f, 0.85f, 0.3f, 1.0f};
-constexpr QuadColor kGraphBack{0.2f, 0.2f, 0.2f, 0.8f};
-constexpr QuadColor kInTime{0.3f, 0.9f, 0.4f, 1.0f};
-constexpr QuadColor kLate{1.0f, 0.3f, 0.25f, 1.0f};
-constexpr QuadColor kTargetLine{1.0f, 0.85f, 0.3f, 1.0f};
+constexpr CanvasColor kPanel{0.0f, 0.0f, 0.0f, 0.65f};
+constexpr CanvasColor kText{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr CanvasColor kHeading{1.0f, 0.85f, 0.3f, 1.0f};
+constexpr CanvasColor kGraphBack{0.2f, 0.2f, 0.2f, 0.8f};
+constexpr CanvasColor kInTime{0.3f, 0.9f, 0.4f, 1.0f};
+constexpr CanvasColor kLate{1.0f, 0.3f, 0.25f, 1.0f};
+constexpr CanvasColor kTargetLine{1.0f, 0.85f, 0.3f, 1.0f};
 
 std::string milliseconds(double ms) {
     char text[32];
@@ -90,53 +92,68 @@ double RehearsalOverlay::graphTopMs(double targetMs) const {
     return top;
 }
 
+int RehearsalOverlay::scaleFor(int height) {
+    return std::max(1, height / kRowsPerScale);
+}
+
 void RehearsalOverlay::draw(const OverlayFacts& facts, int width, int height, double targetMs) {
     if (!visible || width <= 0 || height <= 0)
         return;
-    const int s = std::max(1, height / kRowsPerScale);
-    const int margin = 6 * s;
-    const int pad = 4 * s;
-    const int line = BitmapFont::lineHeight * s;
-    const std::vector<std::string> lines =
-        overlayLines(facts, medianFrameMs(), targetMs, graphTopMs(targetMs));
+    paint(facts, targetMs);
+    canvas.draw(scaleFor(height), width, height);
+}
 
-    const int graphWidth = kGraphWidth * s;
-    const int graphHeight = kGraphHeight * s;
+void RehearsalOverlay::paint(const OverlayFacts& facts, double targetMs) {
+    constexpr int margin = 6;
+    constexpr int pad = 4;
+    constexpr int line = BitmapFont::lineHeight;
+    const double topMs = graphTopMs(targetMs);
+    const std::vector<std::string> lines = overlayLines(facts, medianFrameMs(), targetMs, topMs);
 
-    batch.clear();
-    // A backing behind each line rather than one panel: on a software renderer every blended pixel
-    // costs, and the lines are mostly much shorter than the longest.
+    // The graph sits under the lines.
+    const int gx = margin + pad;
+    const int gy = margin + pad + static_cast<int>(lines.size()) * line + 1;
+    int right = gx + kGraphWidth + pad;
+    for (const std::string& text : lines)
+        right = std::max(right, margin + BitmapFont::textWidth(text) + 2 * pad);
+    canvas.reset(right, gy + kGraphHeight + pad);
+
+    // A backing behind each line rather than one panel: every drawn pixel costs, and the lines are
+    // mostly much shorter than the longest.
     int y = margin;
     for (size_t i = 0; i < lines.size(); ++i, y += line) {
         const int top = i == 0 ? margin : y + pad;
-        font.rect(batch, margin, top, margin + BitmapFont::textWidth(lines[i], s) + 2 * pad, y + pad + line,
-                  kPanel);
+        const int end = margin + BitmapFont::textWidth(lines[i]) + 2 * pad;
+        canvas.fill(margin, top, end, y + pad + line, kPanel);
+        canvas.show(margin, top, end, y + pad + line);
+        canvas.text(margin + pad, y + pad, lines[i], i == 0 ? kHeading : kText);
     }
-    y = margin + pad;
-    for (size_t i = 0; i < lines.size(); ++i, y += line)
-        font.text(batch, margin + pad, y, lines[i], s, i == 0 ? kHeading : kText);
 
-    // The graph: time runs left to right over the last graphSpanMs; a frame is a bar as wide as it
-    // lasted and as high as its time; the top stands for twice the target or the slowest frame.
-    const float gx = static_cast<float>(margin + pad);
-    const float gy = static_cast<float>(y + s);
-    const float gw = static_cast<float>(graphWidth);
-    const float gh = static_cast<float>(graphHeight);
-    // Its own backing only, not a panel under it too: every blended pixel costs.
-    font.rect(batch, gx - pad, gy - s, gx + gw + pad, gy + gh + pad, kGraphBack);
-    const double topMs = graphTopMs(targetMs);
+    // The graph: time runs left to right over the last graphSpanMs; a column shows the slowest
+    // frame that lasted into it, as high as its time; the top stands for twice the target or the
+    // slowest frame.
+    canvas.fill(gx - pad, gy - 1, gx + kGraphWidth + pad, gy + kGraphHeight + pad, kGraphBack);
+    canvas.show(gx - pad, gy - 1, gx + kGraphWidth + pad, gy + kGraphHeight + pad);
     if (!frames.empty() && topMs > 0.0) {
+        std::array<float, kGraphWidth> slowest{};
         const uint32_t now = frames.back().ticks;
-        const float perMs = gw / static_cast<float>(graphSpanMs);
+        const double perMs = static_cast<double>(kGraphWidth) / graphSpanMs;
         for (const Frame& f : frames) {
-            const float right = gx + gw - static_cast<float>(now - f.ticks) * perMs;
-            const float left = std::max(gx, right - std::max(f.ms * perMs, 1.0f));
-            const float share = std::min(1.0f, static_cast<float>(f.ms / topMs));
-            font.rect(batch, left, gy + gh * (1.0f - share), right, gy + gh,
-                      f.ms > targetMs ? kLate : kInTime);
+            const double end = kGraphWidth - (now - f.ticks) * perMs;
+            const int last = std::min(kGraphWidth - 1, static_cast<int>(std::ceil(end)) - 1);
+            // At least the column the frame ended in, however short it was.
+            const int first = std::max(0, std::min(last, static_cast<int>(std::floor(end - f.ms * perMs))));
+            for (int column = first; column <= last; ++column)
+                slowest[static_cast<size_t>(column)] = std::max(slowest[static_cast<size_t>(column)], f.ms);
+        }
+        for (int column = 0; column < kGraphWidth; ++column) {
+            const float ms = slowest[static_cast<size_t>(column)];
+            const int height = static_cast<int>(std::lround(std::min(1.0, ms / topMs) * kGraphHeight));
+            if (height > 0)
+                canvas.fill(gx + column, gy + kGraphHeight - height, gx + column + 1, gy + kGraphHeight,
+                            ms > targetMs ? kLate : kInTime);
         }
     }
-    const float targetY = std::floor(gy + gh * static_cast<float>(1.0 - targetMs / topMs));
-    font.rect(batch, gx, targetY, gx + gw, targetY + s, kTargetLine);
-    font.draw(batch, width, height);
+    const int targetY = gy + static_cast<int>(std::floor(kGraphHeight * (1.0 - targetMs / topMs)));
+    canvas.fill(gx, targetY, gx + kGraphWidth, targetY + 1, kTargetLine);
 }

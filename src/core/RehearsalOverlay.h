@@ -2,13 +2,14 @@
 // The rehearsal overlay (Tab): over the picture, at the window's own resolution, the demo time and
 // bar.beat, the nearest checkpoint, the loop, the running effects with their layer and render
 // target, the scale, and a graph of the last seconds of frame times against the frame target. It
-// is drawn after the frame is finished (a held picture never holds it) in one batch of quads.
+// is drawn after the frame is finished (a held picture never holds it), painted at the font's own
+// size and shown at a whole multiple of it.
 #include <cstdint>
 #include <deque>
 #include <string>
 #include <vector>
 
-#include "assets/BitmapFont.h"
+#include "assets/PixelCanvas.h"
 
 // What the overlay reports, gathered from the running show.
 struct OverlayFacts {
@@ -47,6 +48,11 @@ public:
     void recordFrame(uint32_t ticks, double ms);
     // Draws over the whole w x h window; nothing when hidden.
     void draw(const OverlayFacts& facts, int width, int height, double targetMs);
+    // Paints the overlay on its canvas, one canvas pixel a glyph pixel (what draw shows).
+    void paint(const OverlayFacts& facts, double targetMs);
+    const PixelCanvas& picture() const { return canvas; }
+    // Window pixels per glyph pixel in a window `height` pixels high.
+    static int scaleFor(int height);
     // The median of the frame times kept; 0 without any.
     double medianFrameMs() const;
     // What the graph's top stands for: twice the target, or the slowest frame kept when longer.
@@ -57,8 +63,7 @@ private:
         uint32_t ticks;
         float ms;
     };
-    BitmapFont font;
-    QuadBatch batch;
+    PixelCanvas canvas;
     std::deque<Frame> frames;
     bool visible = false;
 };

@@ -2,6 +2,7 @@
 // running effects with layer, class and target, and the frame times of the last seconds only.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,51 @@ TEST(RehearsalOverlay, KeepsTheFrameTimesOfTheGraphSpanOnly) {
     EXPECT_FALSE(overlay.shown());
     overlay.toggle();
     EXPECT_TRUE(overlay.shown());
+}
+
+TEST(RehearsalOverlay, TheGraphShowsEachFrameInTheColumnsItLastedAsHighAsItsTime) {
+    // 12 ms frames every 16 ms, one of 40 ms ending a second before the newest: its columns are the
+    // late colour and reach the top, which stands for that slowest frame; the others are 12/40 high.
+    RehearsalOverlay overlay;
+    uint32_t ticks = 0;
+    for (int i = 0; i < 400; ++i) {
+        ticks += 16;
+        overlay.recordFrame(ticks, ticks == 400 * 16 - 1008 ? 40.0 : 12.0);
+    }
+    overlay.paint(OverlayFacts{}, 1000.0 / 60.0);
+    const PixelCanvas& canvas = overlay.picture();
+    auto isLate = [](uint32_t p) { return (p >> 24) == 255 && ((p >> 16) & 255) < 100 && (p & 255) == 255; };
+    auto isInTime = [](uint32_t p) { return ((p >> 16) & 255) > 200 && (p >> 24) < 100 && (p & 255) == 255; };
+    // The bottom row of bars, the rightmost column with a bar, the late columns and their heights.
+    int bottom = -1, right = -1;
+    for (int y = 0; y < canvas.height(); ++y)
+        for (int x = 0; x < canvas.width(); ++x)
+            if (isInTime(canvas.pixel(x, y))) {
+                bottom = std::max(bottom, y);
+                right = std::max(right, x);
+            }
+    ASSERT_GE(bottom, 0) << "no graph";
+    // From the bottom to the highest pixel of that colour (the target line crosses the bars).
+    auto heightOf = [&](int x, auto colour) {
+        int top = bottom + 1;
+        for (int y = bottom; y >= 0; --y)
+            if (colour(canvas.pixel(x, y)))
+                top = y;
+        return bottom + 1 - top;
+    };
+    std::vector<int> late;
+    for (int x = 0; x <= right; ++x)
+        if (isLate(canvas.pixel(x, bottom))) {
+            late.push_back(x);
+            EXPECT_EQ(heightOf(x, isLate), 40) << "column " << x;
+        }
+    // The 40 ms frame covers 1.6 columns of 25 ms, 40 columns left of the newest frame's end.
+    ASSERT_FALSE(late.empty()) << "the slow frame is not in the graph";
+    EXPECT_LE(late.size(), 3u);
+    EXPECT_EQ(late.back() - late.front() + 1, static_cast<int>(late.size()));
+    EXPECT_NEAR(right - late.back(), 40, 1);
+    EXPECT_EQ(heightOf(right, isInTime), 12);
+    EXPECT_EQ(heightOf(right - 100, isInTime), 12);
 }
 
 } // namespace

@@ -46,9 +46,11 @@ void PixelCanvas::fill(int x0, int y0, int x1, int y1, CanvasColor color) {
     y0 = std::max(y0, 0);
     x1 = std::min(x1, w);
     y1 = std::min(y1, h);
+    if (x0 >= x1)
+        return;
     const uint32_t word = packed(color);
     for (int y = y0; y < y1; ++y)
-        std::fill_n(texels.begin() + static_cast<std::ptrdiff_t>(y) * w + x0, std::max(0, x1 - x0), word);
+        std::fill_n(texels.begin() + static_cast<std::ptrdiff_t>(y) * w + x0, x1 - x0, word);
 }
 
 void PixelCanvas::text(int x, int y, const std::string& text, CanvasColor color) {
@@ -101,13 +103,18 @@ void PixelCanvas::draw(int scale, int windowWidth, int windowHeight) {
     glBindTexture(GL_TEXTURE_2D, texture);
     // Client memory: an effect may have left a buffer object bound.
     glBindBuffer(GL_ARRAY_BUFFER, 0);
+    // A canvas larger than the renderer's textures (text lines of very long names) is cut.
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    const int usedWidth = std::min(w, static_cast<int>(largest));
+    const int usedHeight = std::min(h, static_cast<int>(largest));
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, w);
     glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-    if (w > textureWidth || h > textureHeight) {
-        textureWidth = std::max(textureWidth, roundedUp(w));
-        textureHeight = std::max(textureHeight, roundedUp(h));
+    if (usedWidth > textureWidth || usedHeight > textureHeight) {
+        textureWidth = std::min(std::max(textureWidth, roundedUp(usedWidth)), static_cast<int>(largest));
+        textureHeight = std::min(std::max(textureHeight, roundedUp(usedHeight)), static_cast<int>(largest));
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -115,7 +122,7 @@ void PixelCanvas::draw(int scale, int windowWidth, int windowHeight) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, textureWidth, textureHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      nullptr);
     }
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, usedWidth, usedHeight, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
 
     glMatrixMode(GL_TEXTURE);
     glPushMatrix();
@@ -144,7 +151,13 @@ void PixelCanvas::draw(int scale, int windowWidth, int windowHeight) {
     const float s = static_cast<float>(scale);
     const float du = 1.0f / static_cast<float>(textureWidth);
     const float dv = 1.0f / static_cast<float>(textureHeight);
-    for (const Rect& r : shown) {
+    size_t quads = 0;
+    for (const Rect& shownRect : shown) {
+        const Rect r{shownRect.x0, shownRect.y0, std::min(shownRect.x1, usedWidth),
+                     std::min(shownRect.y1, usedHeight)};
+        if (r.x0 >= r.x1 || r.y0 >= r.y1)
+            continue;
+        ++quads;
         const float corners[4][2] = {{float(r.x0), float(r.y0)},
                                      {float(r.x0), float(r.y1)},
                                      {float(r.x1), float(r.y1)},
@@ -159,7 +172,7 @@ void PixelCanvas::draw(int scale, int windowWidth, int windowHeight) {
     const GLsizei stride = 4 * sizeof(float);
     glVertexPointer(2, GL_FLOAT, stride, vertices.data());
     glTexCoordPointer(2, GL_FLOAT, stride, vertices.data() + 2);
-    glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(shown.size() * 4));
+    glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(quads * 4));
 
     glMatrixMode(GL_TEXTURE);
     glPopMatrix();

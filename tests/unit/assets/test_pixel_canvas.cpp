@@ -97,4 +97,20 @@ TEST_F(PixelCanvasGL, DrawsTheShownRectanglesScaledAndBlended) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+TEST_F(PixelCanvasGL, ACanvasWiderThanTheRenderersTexturesIsCutNotLost) {
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    PixelCanvas canvas;
+    canvas.reset(largest + 8, 2);
+    canvas.fill(0, 0, largest + 8, 2, {0.0f, 1.0f, 0.0f, 1.0f});
+    canvas.show(0, 0, largest + 8, 2);
+    canvas.draw(1, windowWidth, windowHeight);
+    EXPECT_EQ(windowPixel(0, 0), (std::array<int, 3>{0, 255, 0}));
+    EXPECT_EQ(windowPixel(windowWidth - 1, 1), (std::array<int, 3>{0, 255, 0}));
+    EXPECT_EQ(windowPixel(0, 2), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 } // namespace

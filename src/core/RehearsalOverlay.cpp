@@ -17,9 +17,9 @@ namespace {
 constexpr size_t kMostListed = 20;
 // Window height per glyph pixel: text one pixel a glyph pixel up to 360 rows, two up to 720, ...
 constexpr int kRowsPerScale = 360;
-// The graph in glyph pixels; its top stands for twice the target.
+// The graph's width in glyph pixels: a column for every 25 ms of its span.
 constexpr int kGraphWidth = 200;
-constexpr int kGraphHeight = 40;
+constexpr int kGraphHeight = RehearsalOverlay::graphHeight;
 
 constexpr CanvasColor kPanel{0.0f, 0.0f, 0.0f, 0.65f};
 constexpr CanvasColor kText{1.0f, 1.0f, 1.0f, 1.0f};
@@ -29,9 +29,9 @@ constexpr CanvasColor kInTime{0.3f, 0.9f, 0.4f, 1.0f};
 constexpr CanvasColor kLate{1.0f, 0.3f, 0.25f, 1.0f};
 constexpr CanvasColor kTargetLine{1.0f, 0.85f, 0.3f, 1.0f};
 
-std::string milliseconds(double ms) {
+std::string milliseconds(double ms, bool unit = true) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.1f ms", ms);
+    std::snprintf(text, sizeof text, unit ? "%.1f ms" : "%.1f", ms);
     return text;
 }
 
@@ -56,13 +56,13 @@ std::vector<std::string> overlayLines(const OverlayFacts& f, double medianFrameM
     lines.push_back("running effects: " + std::to_string(f.running.size()));
     for (size_t i = 0; i < f.running.size() && i < kMostListed; ++i) {
         const OverlayFacts::Running& r = f.running[i];
-        lines.push_back("  " + padLeft(std::to_string(r.layer), 3) + " " + r.name + " " + r.className +
-                        " -> " + r.target);
+        lines.push_back(padLeft(std::to_string(r.layer), 3) + " " + r.name + " " + r.className + " -> " +
+                        r.target);
     }
     if (f.running.size() > kMostListed)
-        lines.push_back("  and " + std::to_string(f.running.size() - kMostListed) + " more");
-    lines.push_back("frame times, last " + std::to_string(RehearsalOverlay::graphSpanMs / 1000) +
-                    " s: median " + milliseconds(medianFrameMs) + ", target " + milliseconds(targetMs) +
+        lines.push_back("and " + std::to_string(f.running.size() - kMostListed) + " more");
+    lines.push_back("frame times " + std::to_string(RehearsalOverlay::graphSpanMs / 1000) + " s: median " +
+                    milliseconds(medianFrameMs, false) + ", target " + milliseconds(targetMs, false) +
                     ", top " + milliseconds(topMs));
     return lines;
 }
@@ -105,7 +105,7 @@ void RehearsalOverlay::draw(const OverlayFacts& facts, int width, int height, do
 
 void RehearsalOverlay::paint(const OverlayFacts& facts, double targetMs) {
     constexpr int margin = 6;
-    constexpr int pad = 4;
+    constexpr int pad = 2;
     constexpr int line = BitmapFont::lineHeight;
     const double topMs = graphTopMs(targetMs);
     const std::vector<std::string> lines = overlayLines(facts, medianFrameMs(), targetMs, topMs);

@@ -41,6 +41,8 @@ class RehearsalOverlay {
 public:
     // The span of the frame-time graph.
     static constexpr uint32_t graphSpanMs = 5000;
+    // Its height in glyph pixels; its top stands for twice the target or the slowest frame.
+    static constexpr int graphHeight = 32;
 
     void toggle() { visible = !visible; }
     bool shown() const { return visible; }

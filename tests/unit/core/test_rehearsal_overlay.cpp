@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -43,9 +44,9 @@ TEST(RehearsalOverlay, Lines) {
         "loop 00:12:000 to 00:20:000",
         "scale 0.85",
         "running effects: 2",
-        "  005 sky DisplayTexture -> fbSky",
-        "  010 fade FadeEffect -> screen",
-        "frame times, last 5 s: median 12.3 ms, target 16.7 ms, top 33.3 ms",
+        "005 sky DisplayTexture -> fbSky",
+        "010 fade FadeEffect -> screen",
+        "frame times 5 s: median 12.3, target 16.7, top 33.3 ms",
     };
     EXPECT_EQ(overlayLines(facts, 12.34, 1000.0 / 60.0, 2000.0 / 60.0), expected);
 
@@ -64,7 +65,7 @@ TEST(RehearsalOverlay, ALongListOfEffectsIsCut) {
         facts.running.push_back({i, "e" + std::to_string(i), "FadeEffect", "screen"});
     const std::vector<std::string> lines = overlayLines(facts, 0.0, 16.0, 32.0);
     EXPECT_EQ(lines.size(), 5u + 20u + 1u + 1u);
-    EXPECT_EQ(lines[lines.size() - 2], "  and 3 more");
+    EXPECT_EQ(lines[lines.size() - 2], "and 3 more");
 }
 
 TEST(RehearsalOverlay, KeepsTheFrameTimesOfTheGraphSpanOnly) {
@@ -120,15 +121,16 @@ TEST(RehearsalOverlay, TheGraphShowsEachFrameInTheColumnsItLastedAsHighAsItsTime
     for (int x = 0; x <= right; ++x)
         if (isLate(canvas.pixel(x, bottom))) {
             late.push_back(x);
-            EXPECT_EQ(heightOf(x, isLate), 40) << "column " << x;
+            EXPECT_EQ(heightOf(x, isLate), RehearsalOverlay::graphHeight) << "column " << x;
         }
     // The 40 ms frame covers 1.6 columns of 25 ms, 40 columns left of the newest frame's end.
     ASSERT_FALSE(late.empty()) << "the slow frame is not in the graph";
     EXPECT_LE(late.size(), 3u);
     EXPECT_EQ(late.back() - late.front() + 1, static_cast<int>(late.size()));
     EXPECT_NEAR(right - late.back(), 40, 1);
-    EXPECT_EQ(heightOf(right, isInTime), 12);
-    EXPECT_EQ(heightOf(right - 100, isInTime), 12);
+    const int inTime = static_cast<int>(std::lround(RehearsalOverlay::graphHeight * 12.0 / 40.0));
+    EXPECT_EQ(heightOf(right, isInTime), inTime);
+    EXPECT_EQ(heightOf(right - 100, isInTime), inTime);
 }
 
 } // namespace

@@ -41,16 +41,17 @@ void PixelCanvas::reset(int width, int height) {
     shown.clear();
 }
 
+PixelCanvas::Rect PixelCanvas::clipped(int x0, int y0, int x1, int y1) const {
+    return {std::max(x0, 0), std::max(y0, 0), std::min(x1, w), std::min(y1, h)};
+}
+
 void PixelCanvas::fill(int x0, int y0, int x1, int y1, CanvasColor color) {
-    x0 = std::max(x0, 0);
-    y0 = std::max(y0, 0);
-    x1 = std::min(x1, w);
-    y1 = std::min(y1, h);
-    if (x0 >= x1)
+    const Rect r = clipped(x0, y0, x1, y1);
+    if (r.x0 >= r.x1)
         return;
     const uint32_t word = packed(color);
-    for (int y = y0; y < y1; ++y)
-        std::fill_n(texels.begin() + static_cast<std::ptrdiff_t>(y) * w + x0, x1 - x0, word);
+    for (int y = r.y0; y < r.y1; ++y)
+        std::fill_n(texels.begin() + static_cast<std::ptrdiff_t>(y) * w + r.x0, r.x1 - r.x0, word);
 }
 
 void PixelCanvas::text(int x, int y, const std::string& text, CanvasColor color) {
@@ -62,21 +63,19 @@ void PixelCanvas::text(int x, int y, const std::string& text, CanvasColor color)
                 if (py < 0 || py >= h)
                     continue;
                 uint32_t* row = texels.data() + static_cast<size_t>(py) * w;
-                for (unsigned bits = BitmapFont::rowBits(c, gy), gx = 0; bits; bits >>= 1, ++gx)
-                    if ((bits & 1u) && x + static_cast<int>(gx) >= 0 && x + static_cast<int>(gx) < w)
-                        row[x + static_cast<int>(gx)] = word;
+                unsigned bits = BitmapFont::rowBits(c, gy);
+                for (int px = x; bits; bits >>= 1, ++px)
+                    if ((bits & 1u) && px >= 0 && px < w)
+                        row[px] = word;
             }
         x += BitmapFont::advance;
     }
 }
 
 void PixelCanvas::show(int x0, int y0, int x1, int y1) {
-    x0 = std::max(x0, 0);
-    y0 = std::max(y0, 0);
-    x1 = std::min(x1, w);
-    y1 = std::min(y1, h);
-    if (x0 < x1 && y0 < y1)
-        shown.push_back({x0, y0, x1, y1});
+    const Rect r = clipped(x0, y0, x1, y1);
+    if (r.x0 < r.x1 && r.y0 < r.y1)
+        shown.push_back(r);
 }
 
 uint32_t PixelCanvas::pixel(int x, int y) const {
@@ -98,27 +97,28 @@ void PixelCanvas::draw(int scale, int windowWidth, int windowHeight) {
                  GL_LIGHTING_BIT);
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT | GL_CLIENT_PIXEL_STORE_BIT);
 
-    if (!texture)
+    if (!texture) {
         glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largestTexture);
+    }
     glBindTexture(GL_TEXTURE_2D, texture);
     // Client memory: an effect may have left a buffer object bound.
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     // A canvas larger than the renderer's textures (text lines of very long names) is cut.
-    GLint largest = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
-    const int usedWidth = std::min(w, static_cast<int>(largest));
-    const int usedHeight = std::min(h, static_cast<int>(largest));
+    const int usedWidth = std::min(w, largestTexture);
+    const int usedHeight = std::min(h, largestTexture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, w);
     glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
     if (usedWidth > textureWidth || usedHeight > textureHeight) {
-        textureWidth = std::min(std::max(textureWidth, roundedUp(usedWidth)), static_cast<int>(largest));
-        textureHeight = std::min(std::max(textureHeight, roundedUp(usedHeight)), static_cast<int>(largest));
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        textureWidth = std::min(std::max(textureWidth, roundedUp(usedWidth)), largestTexture);
+        textureHeight = std::min(std::max(textureHeight, roundedUp(usedHeight)), largestTexture);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, textureWidth, textureHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      nullptr);
     }

@@ -48,6 +48,8 @@ private:
     struct Rect {
         int x0, y0, x1, y1;
     };
+    Rect clipped(int x0, int y0, int x1, int y1) const;
+
     std::vector<uint32_t> texels; // premultiplied BGRA bytes in memory order, row by row
     std::vector<Rect> shown;
     std::vector<float> vertices; // x, y, u, v for each corner of each shown rectangle
@@ -56,4 +58,5 @@ private:
     unsigned int texture = 0;
     int textureWidth = 0;
     int textureHeight = 0;
+    int largestTexture = 0; // the renderer's limit, asked once
 };

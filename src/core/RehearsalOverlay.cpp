@@ -117,23 +117,25 @@ void RehearsalOverlay::paint(const OverlayFacts& facts, double targetMs) {
     for (const std::string& text : lines)
         right = std::max(right, margin + BitmapFont::textWidth(text) + 2 * pad);
     canvas.reset(right, gy + kGraphHeight + pad);
+    // A backing, shown over the window with whatever is painted on it.
+    const auto panel = [this](int x0, int y0, int x1, int y1, CanvasColor color) {
+        canvas.fill(x0, y0, x1, y1, color);
+        canvas.show(x0, y0, x1, y1);
+    };
 
     // A backing behind each line rather than one panel: every drawn pixel costs, and the lines are
     // mostly much shorter than the longest.
     int y = margin;
     for (size_t i = 0; i < lines.size(); ++i, y += line) {
         const int top = i == 0 ? margin : y + pad;
-        const int end = margin + BitmapFont::textWidth(lines[i]) + 2 * pad;
-        canvas.fill(margin, top, end, y + pad + line, kPanel);
-        canvas.show(margin, top, end, y + pad + line);
+        panel(margin, top, margin + BitmapFont::textWidth(lines[i]) + 2 * pad, y + pad + line, kPanel);
         canvas.text(margin + pad, y + pad, lines[i], i == 0 ? kHeading : kText);
     }
 
     // The graph: time runs left to right over the last graphSpanMs; a column shows the slowest
     // frame that lasted into it, as high as its time; the top stands for twice the target or the
     // slowest frame.
-    canvas.fill(gx - pad, gy - 1, gx + kGraphWidth + pad, gy + kGraphHeight + pad, kGraphBack);
-    canvas.show(gx - pad, gy - 1, gx + kGraphWidth + pad, gy + kGraphHeight + pad);
+    panel(gx - pad, gy - 1, gx + kGraphWidth + pad, gy + kGraphHeight + pad, kGraphBack);
     if (!frames.empty() && topMs > 0.0) {
         std::array<float, kGraphWidth> slowest{};
         const uint32_t now = frames.back().ticks;

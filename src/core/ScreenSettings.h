@@ -17,8 +17,7 @@ struct ScreenSettings {
     float far = 800.0f;
     // Fraction of the letterbox's size the show is drawn at (the stage's size; 1: the letterbox's).
     float renderScale = 1.0f;
-    // `scale = auto`: live play moves renderScale between 1 and 0.5 to hold targetFrameRate; the
-    // show is then always drawn into a stage, also at 1.
+    // `scale = auto`: live play moves renderScale between 1 and 0.5 to hold targetFrameRate.
     bool autoScale = false;
     float targetFrameRate = 60.0f;
     // The command line decided the scale (--scale, or a capture at full size): the screen block's

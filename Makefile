@@ -12,7 +12,7 @@ WERROR ?= OFF
 XVFB = xvfb-run -a -s "-screen 0 1920x1080x24"
 TEST_ENV = env LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy
 
-.PHONY: all deps build test test-sanitize fuzz demo dist timeline bench bench-show stills compare-start contrast scan sync format format-check clean
+.PHONY: all deps build test test-sanitize fuzz demo dist timeline bench bench-show stills effect-stills compare-start contrast scan sync format format-check clean
 
 all: build
 
@@ -79,6 +79,10 @@ bench-show: build
 # The contact sheet docs/show.png: one labelled still per scene of docs/show-scenes.txt.
 stills: build
 	bash scripts/stills.sh $(BUILD) out/stills
+
+# The still of every effect page in docs/effects/, from the page's example script.
+effect-stills: build
+	bash scripts/effect-stills.sh $(BUILD)
 
 # Same time, same picture: frames played from their scene's start against captures started at
 # their time and against 30 frames/s, at least 30 dB apart (table in out/compare/table.txt).

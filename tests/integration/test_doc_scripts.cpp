@@ -72,9 +72,9 @@ TEST_P(DocScriptTest, PassesCheckWithTheShippedResources) {
     const DocScript& doc = GetParam();
     ASSERT_TRUE(fs::exists(doc.page)) << doc.page << " is missing";
     const std::string script = firstBlockAfter(readText(doc.page), doc.heading);
-    ASSERT_EQ(script.rfind("{VRLDS1}", 0), 0u) << "no complete script after '" << doc.heading << "' in "
-                                               << doc.page << ":\n"
-                                               << script;
+    ASSERT_EQ(script.rfind("{VRLDS1}", 0), 0u)
+        << "no complete script after '" << doc.heading << "' in " << doc.page << ":\n"
+        << script;
 
     DemoFolder folder;
     for (const char* data : {"definitions", "graphics", "shaders", "misc", "objects", "sound"})
@@ -95,7 +95,8 @@ TEST_P(DocScriptTest, EffectPageHasItsStillAndTheReadmeLinksIt) {
     const std::string png = readText(doc.page.parent_path() / still);
     EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8)) << still << " is missing or no PNG";
     const std::string link = "(docs/effects/" + doc.name + ".md)";
-    EXPECT_NE(readText(kSource / "README.md").find(link), std::string::npos) << "the README does not link " << link;
+    EXPECT_NE(readText(kSource / "README.md").find(link), std::string::npos)
+        << "the README does not link " << link;
 }
 
 INSTANTIATE_TEST_SUITE_P(DocScripts, DocScriptTest, ::testing::ValuesIn(docScripts()),

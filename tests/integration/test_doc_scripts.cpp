@@ -51,9 +51,13 @@ struct DocScript {
     std::string heading; // the block is the first one after this line
 };
 
-// The README's example, then one page per class: every class has a .def beside the script blocks'.
-std::vector<DocScript> docScripts() {
-    std::vector<DocScript> scripts{{"README", kSource / "README.md", "## Writing a demo script"}};
+// A failing case names its page instead of dumping the record's bytes.
+void PrintTo(const DocScript& doc, std::ostream* out) {
+    *out << doc.page.string();
+}
+
+// Every effect class, by the name of its .def beside the script blocks' own.
+std::vector<std::string> effectClasses() {
     std::vector<std::string> classes;
     for (const fs::directory_entry& entry : fs::directory_iterator(kSource / "resources" / "definitions")) {
         const std::string stem = entry.path().stem().string();
@@ -61,7 +65,13 @@ std::vector<DocScript> docScripts() {
             classes.push_back(stem);
     }
     std::sort(classes.begin(), classes.end());
-    for (const std::string& name : classes)
+    return classes;
+}
+
+// The README's example, then the example of each class's page.
+std::vector<DocScript> docScripts() {
+    std::vector<DocScript> scripts{{"README", kSource / "README.md", "## Writing a demo script"}};
+    for (const std::string& name : effectClasses())
         scripts.push_back({name, kSource / "docs" / "effects" / (name + ".md"), "## Example"});
     return scripts;
 }
@@ -85,21 +95,23 @@ TEST_P(DocScriptTest, PassesCheckWithTheShippedResources) {
     EXPECT_EQ(run.out.find("Warning"), std::string::npos) << run.out;
 }
 
-TEST_P(DocScriptTest, EffectPageHasItsStillAndTheReadmeLinksIt) {
-    const DocScript& doc = GetParam();
-    if (doc.name == "README")
-        GTEST_SKIP() << "the README is no effect page";
-    const std::string page = readText(doc.page);
-    const std::string still = doc.name + ".png";
-    EXPECT_NE(page.find("](" + still + ")"), std::string::npos) << doc.page << " shows no " << still;
-    const std::string png = readText(doc.page.parent_path() / still);
+class EffectPageTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(EffectPageTest, ShowsItsStillAndTheReadmeLinksIt) {
+    const std::string& name = GetParam();
+    const fs::path page = kSource / "docs" / "effects" / (name + ".md");
+    const std::string still = name + ".png";
+    EXPECT_NE(readText(page).find("](" + still + ")"), std::string::npos) << page << " shows no " << still;
+    const std::string png = readText(page.parent_path() / still);
     EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8)) << still << " is missing or no PNG";
-    const std::string link = "(docs/effects/" + doc.name + ".md)";
+    const std::string link = "(docs/effects/" + name + ".md)";
     EXPECT_NE(readText(kSource / "README.md").find(link), std::string::npos)
         << "the README does not link " << link;
 }
 
 INSTANTIATE_TEST_SUITE_P(DocScripts, DocScriptTest, ::testing::ValuesIn(docScripts()),
                          [](const ::testing::TestParamInfo<DocScript>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(DocScripts, EffectPageTest, ::testing::ValuesIn(effectClasses()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 } // namespace

@@ -182,6 +182,8 @@ int runDemo(const CommandLine& options, const char* programName) {
         if (!failed && !options.timeline.empty())
             failed = !writeTimelinePicture(options.timeline, VRLShowcore::scriptPathFor(options.script));
         showcore.shutdown();
+        // Last, and on standard error: the one thing to fix, after the log's long report.
+        std::cerr << showcore.failureSummary(true) << std::flush;
         return exitStatus(failed);
     }
 
@@ -264,6 +266,7 @@ int runDemo(const CommandLine& options, const char* programName) {
     showcore.run();
     bool failed = showcore.hasFailed();
     showcore.shutdown();
+    std::cerr << showcore.failureSummary(false) << std::flush;
 
     if (activeCapture) {
         if (activeProgress && capture.framesWritten() > 1)

@@ -38,3 +38,7 @@ std::string Timestamp::text() const {
     return padLeft(intToString(minutes), 2) + ":" + padLeft(intToString(seconds), 2) + ":" +
            padLeft(intToString(milliseconds), 3);
 }
+
+bool Timestamp::partsInRange() const {
+    return valid && minutes >= 0 && seconds >= 0 && seconds < 60 && milliseconds >= 0 && milliseconds < 1000;
+}

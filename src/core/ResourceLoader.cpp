@@ -110,7 +110,7 @@ bool ResourceLoader::parseScript() {
     std::cout << "[Parsing demoscript]" << std::endl;
     parser->parse();
     if (!parser->ok) {
-        message = parser->errorText;
+        takeParserFailure();
         ok = false;
         return false;
     }
@@ -228,7 +228,7 @@ bool ResourceLoader::parseTimeline() {
     setTimeline(parser ? TimelineParser(*parser, CurrentPools::events).parse() : nullptr);
     if (!parser || !parser->ok) {
         if (parser)
-            message = parser->errorText;
+            takeParserFailure();
         return false;
     }
     std::cout << "[Parsing timeline - DONE]" << std::endl;
@@ -356,9 +356,13 @@ bool ResourceLoader::checkWithGL() {
     std::cout << "[Checking shaders]" << std::endl;
     OffscreenGL gl;
     if (!gl.ready()) {
-        std::cout << "Warning : the shaders are not compiled: " << gl.problem() << std::endl;
-        return true;
+        // A check that could not compile the shaders has not checked the script.
+        message = "Cannot compile the shaders: no GL context without a window\nReason : " + gl.problem();
+        ok = false;
+        return false;
     }
+    if (std::string(gl.kind()) == "EGL")
+        std::cout << "No X display: the shaders are compiled in a surfaceless EGL context" << std::endl;
     bool compiled = false;
     std::string text;
     {
@@ -447,6 +451,13 @@ void ResourceLoader::clearPlayback() {
     action.set(std::make_unique<ActionPool>());
     timeline.release();
     DemoState::shared.startOffset = 0;
+}
+
+void ResourceLoader::takeParserFailure() {
+    message = parser->errorText;
+    failureFile = parser->getFileName();
+    failureLine = parser->errorLine;
+    failureHint = parser->errorHint;
 }
 
 void ResourceLoader::setTimeline(std::unique_ptr<Timeline> parsed) {

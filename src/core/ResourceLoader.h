@@ -58,6 +58,11 @@ public:
     void clearPlayback();
 
     std::string getMessage() const { return message; }
+    // Where the last failure lies, as far as the parser knows: the script file and its line (0 when
+    // unknown; the file is empty for failures outside the script), and the expected form, if any.
+    const std::string& failedFile() const { return failureFile; }
+    int failedLine() const { return failureLine; }
+    const std::string& expectedForm() const { return failureHint; }
     // Warns about settings nothing reads: blocks no loader knows (with the nearest known name) and
     // entries of "system", "screen" and "sound" that their definition file does not declare.
     void warnUnreadSettings() const;
@@ -69,6 +74,8 @@ private:
     void warnMissingUniforms(const DataShaderPool& shaders);
     // Stores the timeline; the clock's start position goes back to 0 with it.
     void setTimeline(std::unique_ptr<Timeline> timeline);
+    // Takes the parser's error text and its place in the script.
+    void takeParserFailure();
 
     // The program-wide objects of DemoState::shared that the steps create and deletePools deletes.
     ProgramObject<ParameterGroupSet> parameters;
@@ -80,6 +87,9 @@ private:
     std::unique_ptr<DemoScriptParser> parser;
     std::string scriptPath;
     std::string message = "ResourceLoader : unknown";
+    std::string failureFile;
+    int failureLine = 0;
+    std::string failureHint;
     std::map<std::string, std::string> systemOverrides;
     EffectRegistration registerEffects;
 };

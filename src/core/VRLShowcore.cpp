@@ -9,6 +9,7 @@
 #include "assets/Camera.h"
 #include "assets/GLError.h"
 #include "base/RepeatedLog.h"
+#include "base/TextUtils.h"
 #include "core/FrameProfile.h"
 #include "core/Music.h"
 #include "core/Rehearsal.h"
@@ -323,6 +324,34 @@ void VRLShowcore::shutdown() {
     Music::stopMusic();
     SDL_Quit();
     std::cout << "[Application End]" << std::endl;
+}
+
+std::string VRLShowcore::failureSummary(bool checking) const {
+    if (!failed || stopSignal != 0)
+        return std::string();
+    // The report's lines in one: the log keeps them as they are.
+    std::string what;
+    StringTokenizer lines(loader->ok ? message : loader->getMessage(), "\n");
+    while (lines.hasMoreTokens()) {
+        const std::string line = trim(lines.nextToken());
+        if (!line.empty())
+            what += (what.empty() ? "" : " ") + line;
+    }
+    constexpr size_t longest = 300;
+    if (what.size() > longest)
+        what = what.substr(0, longest) + " ...";
+    std::string where;
+    if (!loader->failedFile().empty()) {
+        where = loader->failedFile();
+        if (loader->failedLine() > 0)
+            where += ", line " + intToString(loader->failedLine());
+        where += ": ";
+    }
+    std::string summary = std::string("showcore: ") +
+                          (checking ? "the check failed: " : "start-up failed: ") + where + what + "\n";
+    if (!loader->expectedForm().empty())
+        summary += "showcore: expected " + loader->expectedForm() + "\n";
+    return summary;
 }
 
 bool VRLShowcore::phase(bool result) {

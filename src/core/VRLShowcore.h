@@ -62,6 +62,10 @@ public:
     static std::string scriptPathFor(const std::string& firstArgument);
 
     bool hasFailed() const { return failed; }
+    // After a failed start-up or check: one or two lines for standard error that say what failed
+    // and where (the script file and line when the parser knows them), with the expected form of a
+    // call when it has one. Empty when nothing failed or a signal ended the start-up.
+    std::string failureSummary(bool checking) const;
     const std::string& getMessage() const { return message; }
 
     // What the lower layers call back into: the GL error check reports the running effects.

@@ -39,6 +39,7 @@ void DisplayTexture::reset() {
     fadeUpProgress = 1.0;
     fadeDownProgress = 1.0;
     angle = {0.0f, 0.0f, 0.0f};
+    rotateProgress = 1.0;
     u = 0.0f;
     v = 0.0f;
     scrolling = false;
@@ -102,6 +103,8 @@ void DisplayTexture::callMethod(std::string method, ParameterGroup* group) {
         rotateStart = Timestamp(group->get("p1"));
         rotateEnd = Timestamp(group->get("p2"));
         rotateTarget = floats(group, "p3", "p4", "p5");
+        rotateProgress = 0.0;
+        rotateFromTaken = false;
     } else if (method == "setPosition") {
         position = floats(group, "p2", "p3", "p4");
     } else if (method == "setTransparency") {
@@ -133,6 +136,16 @@ void DisplayTexture::update(uint32_t time) {
         moveProgress = spanProgress(moveStart, moveEnd, time);
         position = lerp3(moveTarget, moveFrom, static_cast<float>(moveProgress));
     }
+    // A turn starts from the angles it finds at its start, so that a jump, a start position and
+    // any frame rate show the same angles at the same time (without a spin, which counts frames).
+    if (rotateProgress != 1.0 && time >= static_cast<uint32_t>(rotateStart.totalMilliseconds)) {
+        if (!rotateFromTaken) {
+            rotateFrom = angle;
+            rotateFromTaken = true;
+        }
+        rotateProgress = spanProgress(rotateStart, rotateEnd, time);
+        angle = lerp3(rotateTarget, rotateFrom, static_cast<float>(rotateProgress));
+    }
     // An eased move overrides a straight one; after its window it leaves the last position.
     if (easeInMove.covers(time))
         position = easedValueAt(easeInMove, time, true);
@@ -142,8 +155,10 @@ void DisplayTexture::update(uint32_t time) {
 
 void DisplayTexture::advance(float dt) {
     const float f = dt / 20.0f;
-    for (int i = 0; i < 3; ++i)
-        angle[i] += rotationSpeed[i] * f;
+    // A running turn sets the angles itself.
+    if (rotateProgress == 1.0 || !rotateFromTaken)
+        for (int i = 0; i < 3; ++i)
+            angle[i] += rotationSpeed[i] * f;
     if (scrolling) {
         u += uSpeed * dt;
         v += vSpeed * dt;

@@ -30,7 +30,7 @@ public:
     std::unique_ptr<Effect> clone() const override;
 
     Vec3 rotationSpeed{0.0f, 0.0f, 0.0f}; // degrees per 20 ms
-    Vec3 rotateTarget{0.0f, 0.0f, 0.0f};  // stored by "rotate" only
+    Vec3 rotateTarget{0.0f, 0.0f, 0.0f};  // the angles a "rotate" ends at
     Vec3 angle{0.0f, 0.0f, 0.0f};
     Vec3 position{0.0f, 0.0f, 0.0f};
     float xscale = 0.0f; // half width
@@ -50,8 +50,14 @@ public:
     double moveProgress = 0.0; // 1.0: no straight move runs
     Timestamp moveStart;
     Timestamp moveEnd;
-    Timestamp rotateStart; // stored by "rotate" only
+    Timestamp rotateStart; // the span of a "rotate"
     Timestamp rotateEnd;
+    // 1.0: no turn runs. While one runs, the angles go linearly from those of its first frame at or
+    // after its start to rotateTarget at its end, and the spin of setRotation waits; after it the
+    // spin goes on from the target.
+    double rotateProgress = 0.0;
+    bool rotateFromTaken = false;
+    Vec3 rotateFrom{0.0f, 0.0f, 0.0f};
     TimeTween easeInMove;
     TimeTween easeOutMove;
     Vec3 moveFrom{0.0f, 0.0f, 0.0f};

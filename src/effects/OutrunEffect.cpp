@@ -226,7 +226,10 @@ void OutrunEffect::init() {
     road->cameraHeight = -0.75f;
     treeTexture = lookUpTexture("tree texture", parameter("treetex"));
     backgroundTexture = lookUpTexture("backdrop texture", parameter("outrunbg"));
-    sunTexture = lookUpTexture("sun texture", parameter("sun"));
+    // The sun is ours, not part of the classic road: missing, it is worth a word only when the
+    // script asked for one.
+    sunTexture = parameterGiven("sun") ? lookUpTexture("sun texture", parameter("sun"))
+                                       : Pooled::texture(parameter("sun"));
     carTexture = lookUpTexture("car texture", parameter("car_straight"));
 }
 

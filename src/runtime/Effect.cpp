@@ -38,6 +38,10 @@ std::string Effect::parameter(const std::string& name) const {
     return params ? params->get(name) : std::string();
 }
 
+bool Effect::parameterGiven(const std::string& name) const {
+    return params && params->contains(name) && !params->isDefault(name);
+}
+
 std::string Effect::instanceName() const {
     return params ? params->getName() : std::string();
 }

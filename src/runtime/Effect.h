@@ -76,6 +76,8 @@ protected:
     static float perFrame(float step, float dt) { return step * dt / referenceFrame; }
     // The text of one of the effect's parameters; empty without params or without that entry.
     std::string parameter(const std::string& name) const;
+    // True when the script's block sets the parameter itself, not through its definition's default.
+    bool parameterGiven(const std::string& name) const;
     // The instance's script name; empty before params is set.
     std::string instanceName() const;
     // "Class 'name' : ", the start of every line an effect writes about itself.

@@ -17,27 +17,70 @@ std::unique_ptr<Timeline> TimelineParser::parse() {
     if (!script.ok)
         return nullptr;
     auto timeline = std::make_unique<Timeline>();
-    StringTokenizer statements(script.getTimelineText(), ";");
+    const std::string& text = script.getTimelineText();
+    StringTokenizer statements(text, ";");
+    size_t cursor = 0;
     while (statements.hasMoreTokens()) {
-        if (!parseStatement(trim(statements.nextToken()), *timeline))
+        const std::string statement = trim(statements.nextToken());
+        // Statements follow each other: the next is found from the end of the one before.
+        const size_t at = text.find(statement, cursor);
+        if (at != std::string::npos)
+            cursor = at + statement.size();
+        line = at == std::string::npos ? 0 : script.timelineLineAt(at);
+        if (!parseStatement(statement, *timeline))
             return nullptr;
     }
     return timeline;
 }
 
+bool TimelineParser::fail(const std::string& text, const std::string& hint) {
+    return script.fail(text, line, hint);
+}
+
+void TimelineParser::warnOddTime(const std::string& text, const Timestamp& time) const {
+    if (time.valid && !time.partsInRange())
+        script.warn("timeline", line,
+                    "the time '" + clipEcho(text) + "' reads as " +
+                        Timestamp(static_cast<uint32_t>(time.totalMilliseconds)).text() +
+                        " (seconds run to 59, milliseconds to 999)");
+}
+
+void TimelineParser::warnUnknownTarget(const std::string& call, const std::string& target) const {
+    if (target == "screen")
+        return;
+    const ParameterGroupSet* system = script.getGroupSet("system_parameters");
+    const ParameterGroup* framebuffers = system ? system->get("framebuffers") : nullptr;
+    if (framebuffers && framebuffers->contains(target))
+        return;
+    script.warn("timeline", line,
+                "the render target '" + clipEcho(target) + "' of " + call +
+                    " is no framebuffer of the framebuffers block, so it draws to the screen");
+}
+
+namespace {
+// "name(<event>, <time>, ...)", the form a definition file gives a method.
+std::string signatureText(const std::string& method, const ParameterGroup& signature) {
+    std::string text = method + "(";
+    for (int a = 0; a < signature.size(); ++a)
+        text += (a > 0 ? ", " : "") + signature.get(padLeft(intToString(a), 2));
+    return text + ")";
+}
+} // namespace
+
 bool TimelineParser::parseDeclaration(const std::string& declaration, Timeline& timeline) {
     StringTokenizer words(declaration);
     if (words.countTokens() < 2)
-        return script.fail("Error Pasing Timeline!\n" + std::string("Declaration '") + declaration +
-                           "' invalid\n" + "Probable Cause : Spelling error?");
+        return fail("Error Pasing Timeline!\n" + std::string("Declaration '") + declaration + "' invalid\n" +
+                    "Probable Cause : Spelling error?");
     const std::string keyword = words.nextToken();
     const std::string timeText = words.nextToken();
     if (keyword != "Checkpoint")
         return true; // other declarations are accepted and mean nothing
     auto stamp = std::make_unique<Timestamp>(timeText);
     if (!stamp->valid)
-        return script.fail("Error while parsing Timeline!\n" + std::string("object : Checkpoint\n") +
-                           "parameter : " + timeText + "\n" + "Parameter is not a valid (mm:ss:mmm)\n");
+        return fail("Error while parsing Timeline!\n" + std::string("object : Checkpoint\n") +
+                    "parameter : " + timeText + "\n" + "Parameter is not a valid (mm:ss:mmm)\n");
+    warnOddTime(timeText, *stamp);
     const uint32_t at = static_cast<uint32_t>(stamp->totalMilliseconds);
     if (timeline.hasCheckpoint(at)) {
         std::cout << "duplicate checkpoint ignored : " << timeText << ")" << std::endl;
@@ -62,8 +105,8 @@ bool TimelineParser::parseStatement(const std::string& statement, Timeline& time
     const ParameterGroupSet* effects = script.getGroupSet("effect_parameters");
     const ParameterGroup* objectGroup = effects ? effects->get(object) : nullptr;
     if (!objectGroup)
-        return script.fail("Error Pasing Timeline!\n" + std::string("Script object '") + object +
-                           "' not found\n" + "Probable Cause : Spelling error?");
+        return fail("Error Pasing Timeline!\n" + std::string("Script object '") + object + "' not found\n" +
+                    "Probable Cause : Spelling error?");
     const std::string className = objectGroup->get("class");
 
     // Decimal points in the arguments were split off with the object name; put them back.
@@ -73,8 +116,8 @@ bool TimelineParser::parseStatement(const std::string& statement, Timeline& time
 
     StringTokenizer callParts(callText, "(),");
     if (callParts.countTokens() < 2)
-        return script.fail("Timeline : Error near ''" + object + "." + callText + "\n" +
-                           "Possible reason : Missing parameter(s)");
+        return fail("Timeline : Error near ''" + object + "." + callText + "\n" +
+                    "Possible reason : Missing parameter(s)");
     const std::string method = trim(callParts.nextToken());
     auto arguments = std::make_unique<ParameterGroup>();
     int count = 0;
@@ -84,9 +127,12 @@ bool TimelineParser::parseStatement(const std::string& statement, Timeline& time
     const std::string missingTemplate = "Timeline : event template '";
     if (const Event* keywordTemplate = events ? events->getEventTemplate(method) : nullptr) {
         auto time = std::make_unique<Timestamp>(arguments->get("p1"));
+        warnOddTime(arguments->get("p1"), *time);
+        if (method == "start" && arguments->contains("p3"))
+            warnUnknownTarget("'" + object + ".start'", arguments->get("p3"));
         std::unique_ptr<Event> event = keywordTemplate->clone();
         if (!event)
-            return script.fail(missingTemplate + method + "' cannot be cloned!");
+            return fail(missingTemplate + method + "' cannot be cloned!");
         arguments->set("object", object);
         event->setParameters(std::move(arguments));
         const uint32_t at = static_cast<uint32_t>(time->totalMilliseconds);
@@ -97,18 +143,21 @@ bool TimelineParser::parseStatement(const std::string& statement, Timeline& time
 
     const EffectDefinition* definition = script.getDefinition(className);
     if (!definition || !definition->hasMethod(method))
-        return script.fail("Timeline : method '" + method + "' don't exist!");
+        return fail("Timeline : method '" + method + "' don't exist!");
     const ParameterGroup* signature = definition->getMethod(method);
     const Event* modifyTemplate = events ? events->getEventTemplate("modify") : nullptr;
     std::unique_ptr<Event> event = modifyTemplate ? modifyTemplate->clone() : nullptr;
     if (!event)
-        return script.fail(missingTemplate + "modify' not found!");
+        return fail(missingTemplate + "modify' not found!");
     if (count != signature->size())
-        return script.fail("Error while parsing Timeline!\n" + std::string("object : ") + object + "\n" +
-                           "method : " + method + "\n" + "Cause : Wrong number of arguments (" +
-                           intToString(count) + ")\n");
+        return fail("Error while parsing Timeline!\n" + std::string("object : ") + object + "\n" +
+                        "method : " + method + "\n" + "Cause : Wrong number of arguments (" +
+                        intToString(count) + ")\n",
+                    signatureText(method, *signature));
     if (!checkArguments(object, method, className, *signature, *arguments, *event))
         return false;
+    if (method == "setRenderTarget")
+        warnUnknownTarget("'" + object + ".setRenderTarget'", arguments->get("p2"));
 
     arguments->set("object", object);
     arguments->set("method", method);
@@ -134,14 +183,16 @@ bool TimelineParser::checkArguments(const std::string& object, const std::string
         if (type == "<event>" || type == "<time>") {
             auto stamp = std::make_unique<Timestamp>(argument);
             if (!stamp->valid)
-                return script.fail(head() + "Parameter is not a valid (mm:ss:mmm) timestamp as defined in " +
-                                   className + ".def\n");
+                return fail(head() + "Parameter is not a valid (mm:ss:mmm) timestamp as defined in " +
+                                className + ".def\n",
+                            signatureText(method, signature));
+            warnOddTime(argument, *stamp);
             if (type == "<event>")
                 event.setTime(std::move(stamp));
         } else if (type == "<integer>") {
             if (!isInteger(argument))
-                return script.fail(head() + "Parameter is not an integer as defined in " + className +
-                                   ".def\n");
+                return fail(head() + "Parameter is not an integer as defined in " + className + ".def\n",
+                            signatureText(method, signature));
         } else if (type == "<bool>" || type == "<float>" || type == "<string>") {
             std::string text;
             if (type == "<bool>" && !isBool(argument))
@@ -157,7 +208,7 @@ bool TimelineParser::checkArguments(const std::string& object, const std::string
             }
             if (!text.empty()) {
                 std::cerr << text << std::endl;
-                return script.fail(text);
+                return fail(text, signatureText(method, signature));
             }
         }
     }

@@ -9,6 +9,7 @@ class DataEventPool;
 class Event;
 class ParameterGroup;
 class Timeline;
+class Timestamp;
 
 class TimelineParser {
 public:
@@ -24,7 +25,14 @@ private:
     bool parseDeclaration(const std::string& declaration, Timeline& timeline);
     bool checkArguments(const std::string& object, const std::string& method, const std::string& className,
                         const ParameterGroup& signature, ParameterGroup& arguments, Event& event);
+    // Fails the script at the statement's line.
+    bool fail(const std::string& text, const std::string& hint = std::string());
+    // Warnings at the statement's line: a time with a part beyond its clock range, a render target
+    // that is neither the screen nor a framebuffer of the script.
+    void warnOddTime(const std::string& text, const Timestamp& time) const;
+    void warnUnknownTarget(const std::string& call, const std::string& target) const;
 
     DemoScriptParser& script;
     DataEventPool* events;
+    int line = 0; // the script line of the statement being parsed
 };

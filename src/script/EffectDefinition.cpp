@@ -22,7 +22,7 @@ std::unique_ptr<ParameterGroup> EffectDefinition::makeDefaults() const {
         return defaults;
     for (int i = 0; i < parameters->size(); ++i) {
         std::string name = parameters->keyAt(i);
-        defaults->set(name, parameters->get(name)->get("default"));
+        defaults->setDefault(name, parameters->get(name)->get("default"));
     }
     return defaults;
 }

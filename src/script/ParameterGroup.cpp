@@ -6,6 +6,7 @@ ParameterGroup& ParameterGroup::operator=(const ParameterGroup& other) {
     if (this != &other) {
         name = other.name;
         values = other.values;
+        defaults = other.defaults;
         cursorIndex = -1;
     }
     return *this;
@@ -15,6 +16,7 @@ ParameterGroup& ParameterGroup::operator=(ParameterGroup&& other) noexcept {
     if (this != &other) {
         name = std::move(other.name);
         values = std::move(other.values);
+        defaults = std::move(other.defaults);
         cursorIndex = -1;
         other.cursorIndex = -1;
     }
@@ -30,6 +32,13 @@ void ParameterGroup::set(const std::string& key, const std::string& value) {
     // A new key shifts the positions after it; replacing a value moves nothing.
     if (values.insert_or_assign(key, value).second)
         cursorIndex = -1;
+    if (!defaults.empty())
+        defaults.erase(key);
+}
+
+void ParameterGroup::setDefault(const std::string& key, const std::string& value) {
+    set(key, value);
+    defaults.insert(key);
 }
 
 // Steps from the cached position when that is closer than the ends.

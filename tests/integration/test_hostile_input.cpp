@@ -40,14 +40,17 @@ fade*FadeEffect {
 }
 timeline {
     fade.start(00:00:000, 10@TARGET@);
-}
+@CALLS@}
 )";
 
-// `target`: the framebuffer the fade draws into, or "" for the window.
-std::string scriptWith(const std::string& blocks, const std::string& target = "") {
+// `target`: the framebuffer the fade draws into, or "" for the window; `calls`: timeline lines after
+// the start, from line 16 of the script on when `blocks` is empty.
+std::string scriptWith(const std::string& blocks, const std::string& target = "",
+                       const std::string& calls = "") {
     std::string text = kScript;
     text.replace(text.find("@BLOCKS@"), 8, blocks);
     text.replace(text.find("@TARGET@"), 8, target.empty() ? target : ", " + target);
+    text.replace(text.find("@CALLS@"), 7, calls);
     return text;
 }
 
@@ -117,14 +120,16 @@ struct HostileCase {
     long maxRssMb;        // 0: not measured
     bool once;            // the expected text appears exactly once
     std::string target;   // the framebuffer the fade draws into, "" for the window
+    std::string calls;    // timeline lines after the fade's start
+    std::string absent;   // the log must not hold this (unless empty)
 
-    // Most cases need neither of the last two.
+    // Most cases need none of the last four.
     HostileCase(const char* name, std::string blocks, std::function<void(const DemoFolder&)> make,
                 std::vector<std::string> args, int exitCode, std::string expected, long maxRssMb,
-                bool once = false, std::string target = "")
+                bool once = false, std::string target = "", std::string calls = "", std::string absent = "")
         : name(name), blocks(std::move(blocks)), make(std::move(make)), args(std::move(args)),
           exitCode(exitCode), expected(std::move(expected)), maxRssMb(maxRssMb), once(once),
-          target(std::move(target)) {}
+          target(std::move(target)), calls(std::move(calls)), absent(std::move(absent)) {}
 };
 
 void PrintTo(const HostileCase& c, std::ostream* out) {
@@ -133,6 +138,9 @@ void PrintTo(const HostileCase& c, std::ostream* out) {
 
 const std::vector<std::string> kCheck = {"--check"};
 const std::vector<std::string> kRun = {"--window=64x36"};
+const std::vector<std::string> kRunBriefly = {"--window=64x36", "--stop=00:00:100"};
+const std::string kPicture = "pic*DisplayTexture {\n    texture = none;\n}\n";
+const std::string kSceneBuffer = "framebuffers {\n    scene = 16, 16, COLOR_BUFFER;\n}\n";
 
 std::string soundBlock(const std::string& file) {
     return "sound {\n    file = " + file + ";\n    play = 1;\n}\n";
@@ -461,6 +469,52 @@ std::vector<HostileCase> hostileCases() {
          2,
          "(expected WxH, e.g. 1280x720, each side a whole number from 1 to 99999)",
          0},
+        // A parameter the classic classes do not have is silent when left out, and reported once
+        // when the script names it and it is missing.
+        {"sun_left_out_is_silent_run", "road*OutrunEffect {\n    roadmap = none;\n}\n", nullptr, kRunBriefly,
+         0, "OutrunEffect 'road' : car texture 'car_straight' not found, it is not drawn\n", 0, false, "", "",
+         "sun texture"},
+        {"sun_named_and_missing_run", "road*OutrunEffect {\n    sun = nosun;\n}\n", nullptr, kRunBriefly, 0,
+         "OutrunEffect 'road' : sun texture 'nosun' not found, it is not drawn\n", 0, true},
+        // Mistakes that used to pass in silence: a warning naming the file, the block and the line.
+        {"start_into_no_framebuffer_check", "", nullptr, kCheck, 0,
+         "Warning : resources/scripts/demo.txt, block 'timeline', line 15: the render target 'scen' of "
+         "'fade.start' is no framebuffer of the framebuffers block, so it draws to the screen\n",
+         0, true, "scen"},
+        {"set_render_target_to_no_framebuffer_check", kPicture + kSceneBuffer, nullptr, kCheck, 0,
+         "Warning : resources/scripts/demo.txt, block 'timeline', line 22: the render target 'scen' of "
+         "'pic.setRenderTarget' is no framebuffer of the framebuffers block, so it draws to the screen\n",
+         0, true, "scene",
+         "    pic.setRenderTarget(00:00:100, scen);\n    pic.setRenderTarget(00:00:200, screen);\n",
+         "'scene' of"},
+        {"time_beyond_its_clock_range_check", "", nullptr, kCheck, 0,
+         "Warning : resources/scripts/demo.txt, block 'timeline', line 16: the time '00:10:5000' reads as "
+         "00:15:000 (seconds run to 59, milliseconds to 999)\n",
+         0, true, "", "    fade.fade(00:10:5000, 00:16:000, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0);\n"},
+        {"checkpoint_beyond_its_clock_range_check", "", nullptr, kCheck, 0,
+         "Warning : resources/scripts/demo.txt, block 'timeline', line 16: the time '01:75:000' reads as "
+         "02:15:000 (seconds run to 59, milliseconds to 999)\n",
+         0, true, "", "    Checkpoint 01:75:000;\n"},
+        // A failure ends with one summary on standard error: the file, the line and the form expected.
+        {"wrong_argument_count_summary_check", "", nullptr, kCheck, 1,
+         "[Application End]\nshowcore: the check failed: resources/scripts/demo.txt, line 16: Error while "
+         "parsing Timeline! object : fade method : fade Cause : Wrong number of arguments (3)\n"
+         "showcore: expected fade(<event>, <time>, <float>, <float>, <float>, <float>, <float>, <float>, "
+         "<float>, <float>)\n",
+         0, false, "", "    fade.fade(00:01:000, 00:02:000, 1.0);\n"},
+        {"wrong_argument_count_summary_run", "", nullptr, kRun, 1,
+         "[Application End]\nshowcore: start-up failed: resources/scripts/demo.txt, line 16: Error while "
+         "parsing Timeline! object : fade method : fade Cause : Wrong number of arguments (3)\n"
+         "showcore: expected fade(",
+         0, false, "", "    fade.fade(00:01:000, 00:02:000, 1.0);\n"},
+        {"unknown_parameter_summary_check", "road*OutrunEffect {\n    roadmap = none;\n    label = x;\n}\n",
+         nullptr, kCheck, 1,
+         "[Application End]\nshowcore: the check failed: resources/scripts/demo.txt, line 12: Error while "
+         "parsing demoscript! Block : 'road' (Effect Definition) Parameter :  'label' Error :  Not defined "
+         "as a valid parameter for OutrunEffect\n",
+         0},
+        {"missing_file_summary_check", graphics, nullptr, kCheck, 1,
+         "[Application End]\nshowcore: the check failed: ", 0},
     };
 }
 
@@ -469,7 +523,7 @@ class HostileInput : public ::testing::TestWithParam<HostileCase> {};
 TEST_P(HostileInput, RefusedWithItsStatusAndReason) {
     const HostileCase& c = GetParam();
     DemoFolder folder;
-    folder.writeScript("demo.txt", scriptWith(c.blocks, c.target));
+    folder.writeScript("demo.txt", scriptWith(c.blocks, c.target, c.calls));
     if (c.make)
         c.make(folder);
     std::vector<std::string> args = {"demo.txt"};
@@ -484,6 +538,10 @@ TEST_P(HostileInput, RefusedWithItsStatusAndReason) {
     }
     if (c.maxRssMb > 0) {
         EXPECT_LT(run.peakRssKb, c.maxRssMb * 1024) << "peak resident memory in KiB";
+    }
+    if (!c.absent.empty()) {
+        EXPECT_EQ(run.out.find(c.absent), std::string::npos) << "not asked for: " << c.absent << "\n"
+                                                             << run.out;
     }
 }
 
@@ -533,6 +591,37 @@ TEST(HostileInputMore, CaptureTargetIsCheckedBeforeLoading) {
         << run.out;
     EXPECT_EQ(run.out.find("[Parsing demoscript]"), std::string::npos) << "loaded before checking:\n"
                                                                        << run.out;
+}
+
+// Without any display --check still compiles every shader (in a surfaceless context): a bad one
+// fails it, good ones pass.
+TEST(HostileInputMore, CheckWithoutADisplayCompilesTheShaders) {
+    struct Case {
+        const char* shaders;
+        int exitCode;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"shaders {\n    bad = bad;\n}\n", 1, "Error while compiling vertex shader\nShader: bad.vert\n"},
+        {"shaders {\n    plain = plain;\n}\n", 0, "Loading shader plain = plain\n"},
+    };
+    const char* display = std::getenv("DISPLAY");
+    const std::string saved = display ? display : "";
+    ::unsetenv("DISPLAY");
+    for (const Case& c : cases) {
+        DemoFolder folder;
+        folder.writeScript("demo.txt", scriptWith(c.shaders));
+        makeSyntaxError(folder);
+        makePlainShader(folder);
+        RunResult run = folder.run({"demo.txt", "--check"});
+        EXPECT_FALSE(run.timedOut) << run.out;
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.out;
+        EXPECT_TRUE(appearsInOrder(
+            run.out, {"No X display: the shaders are compiled in a surfaceless EGL context", c.expected}))
+            << run.out;
+    }
+    if (display)
+        ::setenv("DISPLAY", saved.c_str(), 1);
 }
 
 TEST(HostileInputMore, MisspeltBlockIsWarnedOnceInARun) {

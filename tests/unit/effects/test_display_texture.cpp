@@ -307,19 +307,63 @@ TEST_F(DisplayTextureGLTest, RotationAdvancesPerTwentyMillisecondsAndAFirstDrawC
     EXPECT_FALSE(isBlack(pixel(32, 44)));
 }
 
-TEST_F(DisplayTextureGLTest, RotateOnlyStoresItsValues) {
-    drawAt(5000);
-    std::vector<uint8_t> before(64 * 64 * 4), after(64 * 64 * 4);
-    glReadPixels(0, 0, 64, 64, GL_RGBA, GL_UNSIGNED_BYTE, before.data());
-    call("rotate",
-         {{"p1", "00:05:000"}, {"p2", "00:06:000"}, {"p3", "90.0"}, {"p4", "45.0"}, {"p5", "10.0"}});
-    EXPECT_EQ(effect.rotateStart.totalMilliseconds, 5000);
-    EXPECT_EQ(effect.rotateEnd.totalMilliseconds, 6000);
-    EXPECT_EQ(effect.rotateTarget[1], 45.0f);
-    drawAt(5500);
-    glReadPixels(0, 0, 64, 64, GL_RGBA, GL_UNSIGNED_BYTE, after.data());
-    EXPECT_EQ(before, after);
-    EXPECT_EQ(effect.angle[0], 0.0f);
+// A wide, flat rectangle turned by "rotate" from 30 degrees about z (where it was left) to 90 over
+// 00:05 to 00:06: the angle is a function of the demo time, whatever the frames before it were.
+TEST_F(DisplayTextureGLTest, RotateTurnsFromItsStartAnglesToTheTargetOverItsSpan) {
+    struct Frames {
+        const char* name;
+        uint32_t step; // ms between frames from 00:04:000; 0: one jump to each sampled time
+    };
+    const Frames rates[] = {{"60 fps", 16}, {"7 fps", 143}, {"jump", 0}};
+    struct Sample {
+        uint32_t time;
+        float z;
+    };
+    const Sample samples[] = {{4500, 30.0f}, {5000, 30.0f}, {5250, 45.0f},
+                              {5500, 60.0f}, {6000, 90.0f}, {9000, 90.0f}};
+    for (const Frames& rate : rates) {
+        effect.init();
+        effect.angle[2] = 30.0f;
+        call("rotate",
+             {{"p1", "00:05:000"}, {"p2", "00:06:000"}, {"p3", "0.0"}, {"p4", "0.0"}, {"p5", "90.0"}});
+        uint32_t now = 4000;
+        for (const Sample& sample : samples) {
+            while (rate.step > 0 && now + rate.step < sample.time) {
+                now += rate.step;
+                effect.advanceTo(now);
+                effect.lastDrawTime = now;
+            }
+            now = sample.time;
+            effect.advanceTo(now);
+            effect.lastDrawTime = now;
+            EXPECT_NEAR(effect.angle[2], sample.z, 1e-4f) << rate.name << " at " << sample.time;
+            EXPECT_EQ(effect.angle[0], 0.0f) << rate.name;
+        }
+    }
+
+    // On screen: flat before the turn, upright after it.
+    effect.init();
+    call("setScaleValue", {{"p2", "0.5"}, {"p3", "0.125"}});
+    call("rotate", {{"p1", "00:05:000"}, {"p2", "00:06:000"}, {"p3", "0.0"}, {"p4", "0.0"}, {"p5", "90.0"}});
+    drawAt(4900);
+    EXPECT_FALSE(isBlack(pixel(44, 32)));
+    EXPECT_TRUE(isBlack(pixel(32, 44)));
+    drawAt(6000);
+    EXPECT_TRUE(isBlack(pixel(44, 32)));
+    EXPECT_FALSE(isBlack(pixel(32, 44)));
+}
+
+// The spin of setRotation waits while a turn runs and goes on from its target.
+TEST_F(DisplayTextureGLTest, SpinGoesOnFromTheTargetOfATurn) {
+    call("setRotation", {{"p2", "1.0"}, {"p3", "0.0"}, {"p4", "0.0"}});
+    call("rotate", {{"p1", "00:05:000"}, {"p2", "00:06:000"}, {"p3", "180.0"}, {"p4", "0.0"}, {"p5", "0.0"}});
+    for (uint32_t t = 5000; t <= 6000; t += 20) {
+        effect.advanceTo(t);
+        effect.lastDrawTime = t;
+    }
+    EXPECT_FLOAT_EQ(effect.angle[0], 181.0f); // the target, then one 20 ms step of spin
+    effect.advanceTo(6020);
+    EXPECT_FLOAT_EQ(effect.angle[0], 182.0f);
 }
 
 TEST_F(DisplayTextureGLTest, ScrollingRepeatsTheTextureAcrossTheRectangle) {

@@ -1,8 +1,11 @@
 #include "effects/NeonRibbonEffect.h"
 
+#include <iostream>
+
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <iostream>
 
 #include "assets/PolygonMesh.h"
 #include "assets/Texture.h"
@@ -88,20 +91,32 @@ void NeonRibbonEffect::readLook() {
     const std::string octaves = trim(parameter("octaves"));
     if (isInteger(octaves))
         look.octaves = std::clamp(toInt(octaves), 1, 8);
-    readNumbers(parameter("color1"), look.color1);
-    readNumbers(parameter("color2"), look.color2);
+    // A value the script gives that does not read is worth a word; the words of the definition's
+    // defaults (white, original, none) name the original look.
+    auto unread = [this](const char* name, const char* form, const char* original) {
+        if (parameterGiven(name) && trim(parameter(name)) != original)
+            std::cout << logPrefix("NeonRibbonEffect") << name << " '" << parameter(name) << "' is not "
+                      << form << ", the original look is kept" << std::endl;
+    };
+    if (!readNumbers(parameter("color1"), look.color1))
+        unread("color1", "r, g, b, a", "white");
+    if (!readNumbers(parameter("color2"), look.color2))
+        unread("color2", "r, g, b, a", "white");
     number("turnspeed", look.turnSpeed);
     const std::string level = trim(parameter("level"));
     look.level = level == "1" || level == "true";
     number("pitch", look.pitch);
     number("heightscale", look.heightScale);
-    readNumbers(parameter("tip"), look.tip);
+    if (!readNumbers(parameter("tip"), look.tip))
+        unread("tip", "x, y, z", "original");
     const std::string trail = trim(parameter("trail"));
     if (isInteger(trail))
         look.trail = std::max(toInt(trail), 0);
     number("floorsize", look.floorSize);
     const std::string ceiling = trim(parameter("ceiling"));
     look.hasCeiling = isFloat(ceiling);
+    if (!look.hasCeiling)
+        unread("ceiling", "a height or none", "none");
     if (look.hasCeiling)
         look.ceiling = toFloat(ceiling);
 }

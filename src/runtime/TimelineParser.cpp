@@ -37,12 +37,8 @@ bool TimelineParser::fail(const std::string& text, const std::string& hint) {
     return script.fail(text, line, hint);
 }
 
-void TimelineParser::warnOddTime(const std::string& text, const Timestamp& time) const {
-    if (time.valid && !time.partsInRange())
-        script.warn("timeline", line,
-                    "the time '" + clipEcho(text) + "' reads as " +
-                        Timestamp(static_cast<uint32_t>(time.totalMilliseconds)).text() +
-                        " (seconds run to 59, milliseconds to 999)");
+void TimelineParser::warnOddTime(const std::string& text) const {
+    script.warnOddTime("timeline", line, text);
 }
 
 void TimelineParser::warnUnknownTarget(const std::string& call, const std::string& target) const {
@@ -80,7 +76,7 @@ bool TimelineParser::parseDeclaration(const std::string& declaration, Timeline& 
     if (!stamp->valid)
         return fail("Error while parsing Timeline!\n" + std::string("object : Checkpoint\n") +
                     "parameter : " + timeText + "\n" + "Parameter is not a valid (mm:ss:mmm)\n");
-    warnOddTime(timeText, *stamp);
+    warnOddTime(timeText);
     const uint32_t at = static_cast<uint32_t>(stamp->totalMilliseconds);
     if (timeline.hasCheckpoint(at)) {
         std::cout << "duplicate checkpoint ignored : " << timeText << ")" << std::endl;
@@ -127,7 +123,7 @@ bool TimelineParser::parseStatement(const std::string& statement, Timeline& time
     const std::string missingTemplate = "Timeline : event template '";
     if (const Event* keywordTemplate = events ? events->getEventTemplate(method) : nullptr) {
         auto time = std::make_unique<Timestamp>(arguments->get("p1"));
-        warnOddTime(arguments->get("p1"), *time);
+        warnOddTime(arguments->get("p1"));
         if (method == "start" && arguments->contains("p3"))
             warnUnknownTarget("'" + object + ".start'", arguments->get("p3"));
         std::unique_ptr<Event> event = keywordTemplate->clone();
@@ -186,7 +182,7 @@ bool TimelineParser::checkArguments(const std::string& object, const std::string
                 return fail(head() + "Parameter is not a valid (mm:ss:mmm) timestamp as defined in " +
                                 className + ".def\n",
                             signatureText(method, signature));
-            warnOddTime(argument, *stamp);
+            warnOddTime(argument);
             if (type == "<event>")
                 event.setTime(std::move(stamp));
         } else if (type == "<integer>") {

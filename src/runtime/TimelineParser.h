@@ -9,7 +9,6 @@ class DataEventPool;
 class Event;
 class ParameterGroup;
 class Timeline;
-class Timestamp;
 
 class TimelineParser {
 public:
@@ -29,7 +28,7 @@ private:
     bool fail(const std::string& text, const std::string& hint = std::string());
     // Warnings at the statement's line: a time with a part beyond its clock range, a render target
     // that is neither the screen nor a framebuffer of the script.
-    void warnOddTime(const std::string& text, const Timestamp& time) const;
+    void warnOddTime(const std::string& text) const;
     void warnUnknownTarget(const std::string& call, const std::string& target) const;
 
     DemoScriptParser& script;

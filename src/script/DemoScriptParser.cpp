@@ -31,8 +31,9 @@ DemoScriptParser::DemoScriptParser(const std::string& fileName) : scriptFileName
     indexLines();
 }
 
-DemoScriptParser::DemoScriptParser(FromText, const std::string& text)
-    : scriptFileName("<text>"), scriptText(cleanScript(text, &sourceLines)) {
+DemoScriptParser::DemoScriptParser(FromText, const std::string& text) : scriptFileName("<text>") {
+    // In the body: sourceLines is made after scriptText.
+    scriptText = cleanScript(text, &sourceLines);
     indexLines();
 }
 
@@ -63,6 +64,15 @@ std::string DemoScriptParser::place(const std::string& block, int line) const {
 
 void DemoScriptParser::warn(const std::string& block, int line, const std::string& text) const {
     std::cout << "Warning : " << place(block, line) << ": " << text << std::endl;
+}
+
+void DemoScriptParser::warnOddTime(const std::string& block, int line, const std::string& text) const {
+    const Timestamp time(text);
+    if (time.valid && !time.partsInRange())
+        warn(block, line,
+             "the time '" + clipEcho(text) + "' reads as " +
+                 Timestamp(static_cast<uint32_t>(time.totalMilliseconds)).text() +
+                 " (seconds run to 59, milliseconds to 999)");
 }
 
 std::unique_ptr<DemoScriptParser> DemoScriptParser::fromText(const std::string& text) {
@@ -270,6 +280,8 @@ bool DemoScriptParser::parseBlock(const std::string& blockName, const std::strin
                         line);
         group->set(name, value);
         lines[name] = line;
+        if (blockName == "system" && (name == "start" || name == "stop"))
+            warnOddTime(blockName, line, value);
     }
 
     if (!isEffect) {

@@ -53,6 +53,8 @@ public:
     std::string place(const std::string& block, int line) const;
     // Prints a warning on the log that names the file, the block and the line.
     void warn(const std::string& block, int line, const std::string& text) const;
+    // Warns when a valid time has a part beyond its clock range ("00:10:5000" reads as 15 s).
+    void warnOddTime(const std::string& block, int line, const std::string& text) const;
     // "block[key]" becomes "key" when that block declares key, else ""; other text is unchanged.
     std::string resolveReference(const std::string& value) const;
 

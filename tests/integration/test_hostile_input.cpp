@@ -476,6 +476,10 @@ std::vector<HostileCase> hostileCases() {
          "sun texture"},
         {"sun_named_and_missing_run", "road*OutrunEffect {\n    sun = nosun;\n}\n", nullptr, kRunBriefly, 0,
          "OutrunEffect 'road' : sun texture 'nosun' not found, it is not drawn\n", 0, true},
+        {"ribbon_colour_that_does_not_read_run", "ribbons*NeonRibbonEffect {\n    color1 = pink;\n}\n",
+         nullptr, kRunBriefly, 0,
+         "NeonRibbonEffect 'ribbons' : color1 'pink' is not r, g, b, a, the original look is kept\n", 0, true,
+         "", "", "color2"},
         // Mistakes that used to pass in silence: a warning naming the file, the block and the line.
         {"start_into_no_framebuffer_check", "", nullptr, kCheck, 0,
          "Warning : resources/scripts/demo.txt, block 'timeline', line 15: the render target 'scen' of "
@@ -491,6 +495,10 @@ std::vector<HostileCase> hostileCases() {
          "Warning : resources/scripts/demo.txt, block 'timeline', line 16: the time '00:10:5000' reads as "
          "00:15:000 (seconds run to 59, milliseconds to 999)\n",
          0, true, "", "    fade.fade(00:10:5000, 00:16:000, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0);\n"},
+        {"stop_beyond_its_clock_range_check", "system {\n    stop = 00:01:5000;\n}\n", nullptr, kCheck, 0,
+         "Warning : resources/scripts/demo.txt, block 'system', line 11: the time '00:01:5000' reads as "
+         "00:06:000 (seconds run to 59, milliseconds to 999)\n",
+         0, true},
         {"checkpoint_beyond_its_clock_range_check", "", nullptr, kCheck, 0,
          "Warning : resources/scripts/demo.txt, block 'timeline', line 16: the time '01:75:000' reads as "
          "02:15:000 (seconds run to 59, milliseconds to 999)\n",

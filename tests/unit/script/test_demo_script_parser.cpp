@@ -150,6 +150,44 @@ TEST_F(ScriptParserTest, CleanScriptDropsCommentsAndBlankLines) {
     EXPECT_EQ(DemoScriptParser::cleanScript("\n \n"), "");
 }
 
+// The line a failure names is the file's, whatever the line ends, comments and blank lines before it.
+TEST_F(ScriptParserTest, FailuresNameTheirLineInTheFile) {
+    struct Case {
+        const char* label;
+        std::string script;
+        int line;
+    };
+    const std::vector<Case> cases = {
+        {"lf", header + "// note\n\nscreen {\n    width = 1;\n    two words = 2;\n}\n", 6},
+        {"crlf", "{VRLDS1}\r\n\r\nscreen {\r\n  // a comment\r\n    width\r\n}\r\n", 5},
+        {"lone cr", "{VRLDS1}\rscreen {\r\r    a = 1; b c = 2;\r}\r", 4},
+        {"unclosed block", header + "\n\nscreen {\n    width = 1;\n", 4},
+        {"header", "{VRLDS2}\n", 1},
+    };
+    for (const Case& c : cases) {
+        DemoScriptParser& result = parse(c.script, false);
+        EXPECT_FALSE(result.ok) << c.label;
+        EXPECT_EQ(result.errorLine, c.line) << c.label << "\n" << result.errorText;
+    }
+}
+
+// An effect can tell what the script asked for from what its definition filled in.
+TEST_F(ScriptParserTest, DefaultsStayMarkedUntilTheScriptSetsThem) {
+    DemoScriptParser& result = parse(header + parserPaths() + "graphics {\n  logo = logo.png;\n}\n" +
+                                     "logo*TestEffect {\n  picture = graphics[logo];\n  alpha = 1.0;\n}\n");
+    ASSERT_TRUE(result.ok) << result.errorText;
+    const ParameterGroup* logo = result.getGroupSet("effect_parameters")->get("logo");
+    ASSERT_NE(logo, nullptr);
+    EXPECT_FALSE(logo->isDefault("picture")); // given as a reference, resolved to its key
+    EXPECT_EQ(logo->get("picture"), "logo");
+    EXPECT_FALSE(logo->isDefault("alpha")); // given with the default's own value
+    EXPECT_TRUE(logo->isDefault("mode"));
+    EXPECT_TRUE(logo->isDefault("count"));
+    const ParameterGroup copy = *logo;
+    EXPECT_TRUE(copy.isDefault("mode"));
+    EXPECT_FALSE(copy.isDefault("picture"));
+}
+
 TEST_F(ScriptParserTest, FullScriptWithDefinitions) {
     DemoScriptParser& result =
         parse(header + parserPaths() +

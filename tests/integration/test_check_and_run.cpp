@@ -118,9 +118,12 @@ TEST(CheckRun, TimelineErrorIsReportedOnceOutsideTheLoaderReport) {
     RunResult run = folder.run({"demo.txt", "--check"});
     EXPECT_EQ(run.exitCode, 1);
     const std::string text = "Script object 'ghost' not found";
+    // Once in the log; the summary on standard error after it says it once more, with its line.
+    const size_t end = run.out.find("[Application End]\nshowcore: the check failed: ");
+    ASSERT_NE(end, std::string::npos) << run.out;
     size_t first = run.out.find(text);
-    ASSERT_NE(first, std::string::npos) << run.out;
-    EXPECT_EQ(run.out.find(text, first + 1), std::string::npos) << run.out;
+    ASSERT_LT(first, end) << run.out;
+    EXPECT_GT(run.out.find(text, first + 1), end) << run.out;
     EXPECT_EQ(run.out.find("ResourceLoader:\n"), std::string::npos) << run.out;
 }
 

@@ -176,17 +176,6 @@ int runDemo(const CommandLine& options, const char* programName) {
     if (!checkOnly)
         VRLShowcore::progressBar = new NeonProgressBar();
 
-    if (checkOnly) {
-        showcore.check();
-        bool failed = showcore.hasFailed();
-        if (!failed && !options.timeline.empty())
-            failed = !writeTimelinePicture(options.timeline, VRLShowcore::scriptPathFor(options.script));
-        showcore.shutdown();
-        // Last, and on standard error: the one thing to fix, after the log's long report.
-        std::cerr << showcore.failureSummary(true) << std::flush;
-        return exitStatus(failed);
-    }
-
     const bool capturing = !options.capture.empty();
     // --scale decides over the screen block; without it a capture draws at full size: every frame
     // as sharp as the video's size allows, none scaled up.
@@ -196,6 +185,17 @@ int runDemo(const CommandLine& options, const char* programName) {
         settings.autoScale = false;
         if (!options.scale.empty())
             Screen::readScaleSetting(options.scale, settings.renderScale, settings.autoScale);
+    }
+
+    if (checkOnly) {
+        showcore.check(settings);
+        bool failed = showcore.hasFailed();
+        if (!failed && !options.timeline.empty())
+            failed = !writeTimelinePicture(options.timeline, VRLShowcore::scriptPathFor(options.script));
+        showcore.shutdown();
+        // Last, and on standard error: the one thing to fix, after the log's long report.
+        std::cerr << showcore.failureSummary(true) << std::flush;
+        return exitStatus(failed);
     }
     FrameCapture capture(options.capture, options.captureToVideo(), options.fps);
     if (capturing) {

@@ -18,7 +18,7 @@ public:
         add(name, std::move(fbo));
     }
     // Resizes in place every framebuffer that follows the size the show is drawn at; the number
-    // that changed size.
+    // that changed size. A side beyond the renderer's largest is held there, and said once.
     int followStage(int stageWidth, int stageHeight);
     // Prints a line and returns null when the name is unknown.
     FrameBufferObject* getFBO(const std::string& name);

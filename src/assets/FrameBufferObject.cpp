@@ -44,10 +44,10 @@ void FBOBindStack::reset() {
 }
 
 int StageShare::of(int stageSide) const {
-    if (!follows() || stageSide <= 0)
+    if (!follows())
         return 0;
     const int64_t scaled =
-        (static_cast<int64_t>(stageSide) * numerator * 2 + denominator) / (2 * denominator);
+        (static_cast<int64_t>(std::max(0, stageSide)) * numerator * 2 + denominator) / (2 * denominator);
     return static_cast<int>(std::max<int64_t>(1, scaled));
 }
 
@@ -123,13 +123,16 @@ void FrameBufferObject::resize(int newWidth, int newHeight) {
     colourOnlyComplete = false;
 }
 
-bool FrameBufferObject::followStage(int stageWidth, int stageHeight) {
-    const int newWidth = widthShare.follows() ? widthShare.of(stageWidth) : width;
-    const int newHeight = heightShare.follows() ? heightShare.of(stageHeight) : height;
-    if (newWidth == width && newHeight == height)
-        return false;
-    resize(newWidth, newHeight);
-    return true;
+void FrameBufferObject::sizeAtStage(int stageWidth, int stageHeight, int& w, int& h) const {
+    w = widthShare.follows() ? widthShare.of(stageWidth) : width;
+    h = heightShare.follows() ? heightShare.of(stageHeight) : height;
+}
+
+int FrameBufferObject::largestSide() {
+    GLint texture = 0, renderbuffer = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE_EXT, &renderbuffer);
+    return std::max(0, std::min(texture, renderbuffer));
 }
 
 std::string FrameBufferObject::statusText(uint32_t code) {

@@ -8,8 +8,8 @@
 class Texture;
 
 // One side of a framebuffer that follows the size the show is drawn at (the stage): numerator /
-// denominator of the stage's side, rounded, at least one pixel (0 without a stage). A denominator
-// of 0 keeps the side at the size it was given.
+// denominator of the stage's side, rounded, at least one pixel (also of an empty stage). A
+// denominator of 0 keeps the side at the size it was given.
 struct StageShare {
     int numerator = 0;
     int denominator = 0;
@@ -36,9 +36,9 @@ public:
     // next bind clears the colour (and depth) to black (and far) before anything is drawn; until
     // then the new storage holds anything. Nothing when the size is the same.
     void resize(int newWidth, int newHeight);
-    // Resizes the sides that follow the stage to their share of a stage of this size; true when
-    // the size changed.
-    bool followStage(int stageWidth, int stageHeight);
+    // The size at a stage of this size: the sides that follow the stage take their share of it,
+    // the others stay.
+    void sizeAtStage(int stageWidth, int stageHeight, int& w, int& h) const;
     // Draws the colour texture as a screen-aligned square from -halfSize to halfSize.
     void drawTexture(float halfSize);
     // Binds a second framebuffer that holds only this one's colour texture (made on first use),
@@ -48,6 +48,9 @@ public:
 
     // Text of a framebuffer status code as checkStatus reports it.
     static std::string statusText(uint32_t code);
+    // The renderer's largest framebuffer side in pixels (its largest texture and renderbuffer);
+    // 0 when no GL context answers.
+    static int largestSide();
 
     std::unique_ptr<Texture> colorTexture;
     uint32_t depthBuffer = 0;
@@ -63,6 +66,8 @@ public:
     // Stands in for the screen (the show drawn smaller and scaled up): returning to it from a
     // framebuffer above runs the screen return, as returning to the window does.
     bool standsInForScreen = false;
+    // A stage that grew made a side it follows larger than the renderer takes; said once.
+    bool heldAtLimit = false;
 
 private:
     bool clearOnBind = false;

@@ -106,8 +106,25 @@ bool readShareTerm(const std::string& text, int& term) {
     return term >= 1 && term <= maxShareTerm;
 }
 
+void skipBlanks(const std::string& text, size_t& at) {
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t'))
+        ++at;
+}
+
+// The term from `at` up to the next sign or blank, with the blanks around it: "1 2" is no term.
+bool readShareTermAt(const std::string& text, size_t& at, int& term) {
+    skipBlanks(text, at);
+    const size_t begin = at;
+    while (at < text.size() && text[at] != ' ' && text[at] != '\t' && text[at] != '/' && text[at] != '*')
+        ++at;
+    if (!readShareTerm(text.substr(begin, at - begin), term))
+        return false;
+    skipBlanks(text, at);
+    return true;
+}
+
 // One side of a framebuffer entry: an integer, the stage's side as the word, or a share of it
-// written word/D or word*N/D (spaces allowed around the signs).
+// written word/D or word*N/D (blanks allowed around the signs, not inside a number).
 Side parseSide(const std::string& piece, const std::string& word, int stageSide, int& side,
                StageShare& share) {
     share = StageShare{};
@@ -116,21 +133,19 @@ Side parseSide(const std::string& piece, const std::string& word, int stageSide,
         side = share.of(stageSide);
         return Side::Parsed;
     }
-    std::string compact;
-    for (char c : piece)
-        if (c != ' ' && c != '\t')
-            compact += c;
-    if (compact.size() > word.size() && compact.compare(0, word.size(), word) == 0 &&
-        (compact[word.size()] == '/' || compact[word.size()] == '*')) {
-        std::string rest = compact.substr(word.size());
+    const bool startsWithWord = piece.compare(0, word.size(), word) == 0;
+    size_t at = word.size();
+    if (startsWithWord)
+        skipBlanks(piece, at);
+    if (startsWithWord && at < piece.size() && (piece[at] == '/' || piece[at] == '*')) {
         int numerator = 1, denominator = 0;
-        if (rest[0] == '*') {
-            const size_t slash = rest.find('/');
-            if (slash == std::string::npos || !readShareTerm(rest.substr(1, slash - 1), numerator))
+        if (piece[at] == '*') {
+            ++at;
+            if (!readShareTermAt(piece, at, numerator) || at >= piece.size() || piece[at] != '/')
                 return Side::BadShare;
-            rest = rest.substr(slash);
         }
-        if (!readShareTerm(rest.substr(1), denominator))
+        ++at; // past the '/'
+        if (!readShareTermAt(piece, at, denominator) || at != piece.size())
             return Side::BadShare;
         share = StageShare{numerator, denominator};
         side = share.of(stageSide);
@@ -151,6 +166,15 @@ std::string badSideText(Side result, const std::string& word, const std::string&
     return "Framebuffer " + word + " is not a fraction of the stage " + word + "\nFBO: " + name +
            "\nvalue : " + piece + "\nValid syntax: '" + word + "/D' or '" + word +
            "*N/D', N and D whole numbers from 1 to " + std::to_string(maxShareTerm);
+}
+
+// A side that follows the stage and comes out larger than the renderer takes at this stage.
+std::string tooLargeText(const std::string& word, const std::string& name, const std::string& piece, int side,
+                         int stageWidth, int stageHeight, int limit) {
+    return "Framebuffer " + word + " is too large for the renderer\nFBO: " + name + "\nvalue : " + piece +
+           ", " + std::to_string(side) + " pixels with the show drawn at " + std::to_string(stageWidth) +
+           "x" + std::to_string(stageHeight) + "\nValid size: at most " + std::to_string(limit) +
+           " pixels a side here";
 }
 
 std::string wrongOption(const std::string& name, const std::string& piece, const std::string& expected) {
@@ -231,25 +255,79 @@ bool checkResourceFiles(std::string& message) {
         });
 }
 
-std::vector<std::string> framebufferSizeWarnings(int limit) {
-    std::vector<std::string> warnings;
+bool readFramebufferEntry(const std::string& name, const std::string& value, int stageWidth, int stageHeight,
+                          int limit, FramebufferEntry& entry, std::string& message) {
+    StringTokenizer tokenizer(value, ",");
+    std::vector<std::string> pieces;
+    while (tokenizer.hasMoreTokens())
+        pieces.push_back(trim(tokenizer.nextToken()));
+
+    if (pieces.size() < 3 || pieces.size() > 5) {
+        message = "Wrong number of parameters in framebuffer block\nFramebuffer: " + name +
+                  "\ndefined as : " + value +
+                  "\nValid syntax: width, height, COLOR_BUFFER [,DEPTH_BUFFER][,STENCIL_BUFFER]";
+        return false;
+    }
+    entry = FramebufferEntry{};
+    const Side widthResult = parseSide(pieces[0], "width", stageWidth, entry.width, entry.widthShare);
+    if (widthResult != Side::Parsed) {
+        message = badSideText(widthResult, "width", name, pieces[0]);
+        return false;
+    }
+    const Side heightResult = parseSide(pieces[1], "height", stageHeight, entry.height, entry.heightShare);
+    if (heightResult != Side::Parsed) {
+        message = badSideText(heightResult, "height", name, pieces[1]);
+        return false;
+    }
+    if (pieces[2] != "COLOR_BUFFER") {
+        message = wrongOption(name, pieces[2], "COLOR_BUFFER");
+        return false;
+    }
+    if (pieces.size() > 3) {
+        if (pieces[3] != "DEPTH_BUFFER") {
+            message = wrongOption(name, pieces[3], "DEPTH_BUFFER");
+            return false;
+        }
+        entry.hasDepth = true;
+    }
+    if (pieces.size() > 4) {
+        if (pieces[4] != "STENCIL_BUFFER") {
+            message = wrongOption(name, pieces[4], "STENCIL_BUFFER");
+            return false;
+        }
+        entry.hasStencil = true;
+    }
+    // A share is meant to follow the screen; one the renderer cannot have at this stage is a
+    // mistake of the script, not a framebuffer to make broken.
+    if (limit > 0 && entry.widthShare.follows() && entry.width > limit) {
+        message = tooLargeText("width", name, pieces[0], entry.width, stageWidth, stageHeight, limit);
+        return false;
+    }
+    if (limit > 0 && entry.heightShare.follows() && entry.height > limit) {
+        message = tooLargeText("height", name, pieces[1], entry.height, stageWidth, stageHeight, limit);
+        return false;
+    }
+    return true;
+}
+
+bool checkFramebufferBlock(int stageWidth, int stageHeight, int limit, std::string& message,
+                           std::vector<std::string>& warnings) {
     const ParameterGroupSet* system = DemoState::shared.parameters;
     const ParameterGroup* block = system ? system->get("framebuffers") : nullptr;
     for (int i = 0; block && i < block->size(); ++i) {
-        StringTokenizer tokenizer(block->valueAt(i), ",");
-        std::vector<std::string> pieces;
-        while (tokenizer.hasMoreTokens() && pieces.size() < 2)
-            pieces.push_back(trim(tokenizer.nextToken()));
-        bool bad = false;
-        for (const std::string& piece : pieces)
-            bad = bad || (isInteger(piece) && (toInt(piece) < 1 || toInt(piece) > limit));
-        if (bad)
+        FramebufferEntry entry;
+        if (!readFramebufferEntry(block->keyAt(i), block->valueAt(i), stageWidth, stageHeight, limit, entry,
+                                  message))
+            return false;
+        // Shares are at least a pixel and were held to the limit above.
+        auto unusable = [limit](int side) { return limit > 0 && (side < 1 || side > limit); };
+        if (unusable(entry.width) || unusable(entry.height))
             warnings.push_back("Warning : framebuffer '" + block->keyAt(i) + "' is " + block->valueAt(i) +
                                ": a side must be from 1 to " + std::to_string(limit) +
                                " pixels here; nothing can be drawn into it and the run reports a "
                                "bind-stack error for it");
     }
-    return warnings;
+    return true;
 }
 
 std::vector<std::string> resourceFilePaths() {
@@ -324,63 +402,23 @@ bool createFramebufferPhase(std::string& message) {
     if (const ScreenSettings* screen = Screen::settings())
         RenderStage::drawingSize(*screen, stageWidth, stageHeight);
 
+    const int limit = FrameBufferObject::largestSide();
     for (int i = 0; i < block->size(); ++i) {
         const std::string name = block->keyAt(i);
         const std::string value = block->valueAt(i);
-        StringTokenizer tokenizer(value, ",");
-        std::vector<std::string> pieces;
-        while (tokenizer.hasMoreTokens())
-            pieces.push_back(trim(tokenizer.nextToken()));
-
-        if (pieces.size() < 3 || pieces.size() > 5) {
-            message = "Wrong number of parameters in framebuffer block\nFramebuffer: " + name +
-                      "\ndefined as : " + value +
-                      "\nValid syntax: width, height, COLOR_BUFFER [,DEPTH_BUFFER][,STENCIL_BUFFER]";
+        FramebufferEntry entry;
+        if (!readFramebufferEntry(name, value, stageWidth, stageHeight, limit, entry, message))
             return false;
-        }
-        int width = 0;
-        int height = 0;
-        StageShare widthShare, heightShare;
-        const Side widthResult = parseSide(pieces[0], "width", stageWidth, width, widthShare);
-        if (widthResult != Side::Parsed) {
-            message = badSideText(widthResult, "width", name, pieces[0]);
-            return false;
-        }
-        const Side heightResult = parseSide(pieces[1], "height", stageHeight, height, heightShare);
-        if (heightResult != Side::Parsed) {
-            message = badSideText(heightResult, "height", name, pieces[1]);
-            return false;
-        }
-        if (pieces[2] != "COLOR_BUFFER") {
-            message = wrongOption(name, pieces[2], "COLOR_BUFFER");
-            return false;
-        }
-        bool hasDepth = false;
-        bool hasStencil = false;
-        if (pieces.size() > 3) {
-            if (pieces[3] != "DEPTH_BUFFER") {
-                message = wrongOption(name, pieces[3], "DEPTH_BUFFER");
-                return false;
-            }
-            hasDepth = true;
-        }
-        if (pieces.size() > 4) {
-            if (pieces[4] != "STENCIL_BUFFER") {
-                message = wrongOption(name, pieces[4], "STENCIL_BUFFER");
-                return false;
-            }
-            hasStencil = true;
-        }
-
-        auto fbo = std::make_unique<FrameBufferObject>(width, height, hasDepth, hasStencil);
-        fbo->widthShare = widthShare;
-        fbo->heightShare = heightShare;
+        auto fbo =
+            std::make_unique<FrameBufferObject>(entry.width, entry.height, entry.hasDepth, entry.hasStencil);
+        fbo->widthShare = entry.widthShare;
+        fbo->heightShare = entry.heightShare;
         std::cout << "Created '" << name << "' with options '" << value << "' : object -> " << fbo->toString()
                   << std::endl;
         // A size the renderer refuses is reported here, not by whatever checks for errors next.
         checkGLError("Creating framebuffer '" + name + "'");
         fbo->bind();
-        glClear(hasDepth ? (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT) : GL_COLOR_BUFFER_BIT);
+        glClear(entry.hasDepth ? (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT) : GL_COLOR_BUFFER_BIT);
         fbo->unbind();
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();

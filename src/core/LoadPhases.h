@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "assets/FrameBufferObject.h"
+
 struct ResourceBlock {
     const char* block;    // the script block, "graphics"
     const char* pathsKey; // its folder's key in "paths", "gfx"; null when it names no files
@@ -41,8 +43,25 @@ std::string missingFileText(const std::string& block, const std::string& directo
 bool loadResourceBlocks(std::string& message);
 // Checks that every file the resource blocks name can be read and decoded, in table order.
 bool checkResourceFiles(std::string& message);
-// The framebuffers of the script whose size no framebuffer can have: 0 or less, or beyond `limit`
-// pixels a side (the screen's size words are taken as fitting). One warning text each.
-std::vector<std::string> framebufferSizeWarnings(int limit);
+// One entry of the "framebuffers" block.
+struct FramebufferEntry {
+    int width = 0;
+    int height = 0;
+    StageShare widthShare;
+    StageShare heightShare;
+    bool hasDepth = false;
+    bool hasStencil = false;
+};
+// Reads the entry `name` = `value` as the framebuffer phase does, the words "width" and "height"
+// (and shares of them) taken from a stage of this size: false with the run's error text. A side
+// that follows the stage and comes out beyond `limit` pixels is an error too (0: no limit).
+bool readFramebufferEntry(const std::string& name, const std::string& value, int stageWidth, int stageHeight,
+                          int limit, FramebufferEntry& entry, std::string& message);
+// Every entry of the script's "framebuffers" block read as the run reads it at a stage of this size
+// and with the renderer's largest side `limit` (0: unknown, not compared): false with the run's
+// error text. A plain side no framebuffer can have (below 1, beyond the limit), which the run makes
+// incomplete, adds a warning text.
+bool checkFramebufferBlock(int stageWidth, int stageHeight, int limit, std::string& message,
+                           std::vector<std::string>& warnings);
 // Every file the resource blocks name, with its folder.
 std::vector<std::string> resourceFilePaths();

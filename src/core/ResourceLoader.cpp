@@ -13,6 +13,7 @@
 #include "assets/DataObjectPool.h"
 #include "assets/DataShaderPool.h"
 #include "assets/DataTexturePool.h"
+#include "assets/FrameBufferObject.h"
 #include "base/FileReader.h"
 #include "base/TextUtils.h"
 #include "base/Timestamp.h"
@@ -20,6 +21,7 @@
 #include "core/Music.h"
 #include "core/OffscreenGL.h"
 #include "core/ProgressBar.h"
+#include "core/RenderStage.h"
 #include "core/Screen.h"
 #include "runtime/ActionPool.h"
 #include "runtime/DataEffectPool.h"
@@ -380,12 +382,33 @@ bool ResourceLoader::checkWithGL() {
         ok = false;
         return false;
     }
-    GLint textureLimit = 0, renderbufferLimit = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &textureLimit);
-    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE_EXT, &renderbufferLimit);
-    for (const std::string& warning : framebufferSizeWarnings(std::min(textureLimit, renderbufferLimit)))
-        std::cout << warning << std::endl;
+    checkedSideLimit = FrameBufferObject::largestSide();
     return true;
+}
+
+bool ResourceLoader::checkFramebuffers(const ScreenSettings& window) {
+    // The stage of the window the run would open: the command line's mode, else the screen
+    // block's; without either the fallback of the screen step.
+    ScreenSettings s = window;
+    std::ostream quiet(nullptr);
+    Screen::readScreenBlock(s, quiet);
+    if (s.width <= 0 || s.height <= 0) {
+        s.width = 640;
+        s.height = 480;
+    }
+    Screen::computeLetterbox(s);
+    int stageWidth = 0, stageHeight = 0;
+    RenderStage::drawingSize(s, stageWidth, stageHeight);
+    std::vector<std::string> warnings;
+    std::string text;
+    const bool good = checkFramebufferBlock(stageWidth, stageHeight, checkedSideLimit, text, warnings);
+    for (const std::string& warning : warnings)
+        std::cout << warning << std::endl;
+    if (!good) {
+        message = text;
+        ok = false;
+    }
+    return good;
 }
 
 // A uniform an effect sets but its program lacks is set nowhere; a float one is reported every frame

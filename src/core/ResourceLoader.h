@@ -45,9 +45,14 @@ public:
     // The --check step: every file that the resource blocks and the "sound" block name must open.
     bool checkFiles();
     // The --check step that needs the driver, in a context without a window: every shader pair
-    // compiles and links (false with the message set), and framebuffer sizes the renderer cannot
-    // have are warned about, as are uniforms an effect sets that its program lacks.
+    // compiles and links (false with the message set), uniforms an effect sets that its program
+    // lacks are warned about, and the renderer's largest framebuffer side is noted.
     bool checkWithGL();
+    // The --check step for the "framebuffers" block, after checkWithGL: every entry read as the run
+    // reads it at the stage of the window the run would open (`window`: the command line's mode and
+    // scale; the screen block fills in the rest, else 640x480). False with the run's message; plain
+    // sizes no framebuffer can have are warned about.
+    bool checkFramebuffers(const ScreenSettings& window);
     // Values that replace the "system" block's entries once the script is parsed (--start, --stop).
     void setSystemOverride(const std::string& name, const std::string& value);
     void dumpResources();
@@ -90,6 +95,7 @@ private:
     std::string failureFile;
     int failureLine = 0;
     std::string failureHint;
+    int checkedSideLimit = 0; // the renderer's largest framebuffer side seen by checkWithGL; 0 unknown
     std::map<std::string, std::string> systemOverrides;
     EffectRegistration registerEffects;
 };

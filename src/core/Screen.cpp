@@ -5,6 +5,7 @@
 #include <GL/glew.h>
 #include <SDL/SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <set>
@@ -36,8 +37,7 @@ std::string& lastError() {
     return lastErrorText;
 }
 
-bool setupScreen(ScreenSettings& s, std::string& message,
-                 std::unique_ptr<std::set<std::string>>& extensions) {
+void readScreenBlock(ScreenSettings& s, std::ostream& log) {
     ParameterGroupSet* parameters = DemoState::shared.parameters;
     ParameterGroup* screen = parameters ? parameters->get("screen") : nullptr;
     if (screen) {
@@ -49,30 +49,35 @@ bool setupScreen(ScreenSettings& s, std::string& message,
             s.far = toFloat(screen->get("far"));
         if (screen->contains("scale") && !s.scaleFixed &&
             !readScaleSetting(screen->get("scale"), s.renderScale, s.autoScale))
-            std::cout << "Warning : screen scale '" << clipEcho(screen->get("scale"))
-                      << "' is not auto or a number above 0 and at most 1; drawing at full size" << std::endl;
+            log << "Warning : screen scale '" << clipEcho(screen->get("scale"))
+                << "' is not auto or a number above 0 and at most 1; drawing at full size" << std::endl;
         if (screen->contains("target_fps")) {
             const std::string rate = trim(screen->get("target_fps"));
             const float value = isFloat(rate) || isInteger(rate) ? toFloat(rate) : 0.0f;
             if (value > 0.0f && value <= 1000.0f)
                 s.targetFrameRate = value;
             else
-                std::cout << "Warning : screen target_fps '" << clipEcho(screen->get("target_fps"))
-                          << "' is not a number above 0 and at most 1000; holding " << s.targetFrameRate
-                          << " frames per second" << std::endl;
+                log << "Warning : screen target_fps '" << clipEcho(screen->get("target_fps"))
+                    << "' is not a number above 0 and at most 1000; holding " << s.targetFrameRate
+                    << " frames per second" << std::endl;
         }
         if (s.width == 0 || s.height == 0) {
-            std::cout << "No screen mode set. Attempting to read from demoscript" << std::endl;
+            log << "No screen mode set. Attempting to read from demoscript" << std::endl;
             if (screen->contains("width") && screen->contains("height")) {
                 s.width = toInt(screen->get("width"));
                 s.height = toInt(screen->get("height"));
             } else {
-                std::cout << "No screen mode defined in demoscript. Doing fallback screenmode." << std::endl;
+                log << "No screen mode defined in demoscript. Doing fallback screenmode." << std::endl;
                 s.width = 640;
                 s.height = 480;
             }
         }
     }
+}
+
+bool setupScreen(ScreenSettings& s, std::string& message,
+                 std::unique_ptr<std::set<std::string>>& extensions) {
+    readScreenBlock(s, std::cout);
 
     if (!openScreen(s)) {
         message =
@@ -131,10 +136,19 @@ bool openScreen(ScreenSettings& s) {
 void computeLetterbox(ScreenSettings& s) {
     s.frustumHalfWidth = 1.0f;
     s.frustumHalfHeight = 0.5625f;
-    s.viewportX = 0;
-    s.viewportWidth = s.width - 1;
-    s.viewportHeight = static_cast<int32_t>(s.width * 0.5625);
-    s.viewportY = static_cast<int32_t>((s.height - s.viewportHeight) * 0.5);
+    // The largest 16:9 rectangle the window holds, centred: as wide as a window of 16:9 or taller
+    // (bands above and below), as high as a wider one (bands left and right). The other side is
+    // rounded to the nearest pixel, which never passes the window and is at least one pixel.
+    const int64_t w = std::max(0, s.width), h = std::max(0, s.height);
+    if (w * 9 <= h * 16) {
+        s.viewportWidth = static_cast<int32_t>(w);
+        s.viewportHeight = static_cast<int32_t>((w * 9 + 8) / 16);
+    } else {
+        s.viewportWidth = static_cast<int32_t>((h * 16 + 4) / 9);
+        s.viewportHeight = static_cast<int32_t>(h);
+    }
+    s.viewportX = static_cast<int32_t>((w - s.viewportWidth) / 2);
+    s.viewportY = static_cast<int32_t>((h - s.viewportHeight) / 2);
 }
 
 void applyViewport() {

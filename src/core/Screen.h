@@ -1,5 +1,6 @@
 #pragma once
 // Opening the window with its GL context, the letterbox viewport, and the GL implementation report.
+#include <iosfwd>
 #include <memory>
 #include <set>
 #include <string>
@@ -17,10 +18,14 @@ void setSettings(ScreenSettings* settings);
 // Text of the last SDL or music failure.
 std::string& lastError();
 
+// The screen block's settings as the screen step reads them, and its mode when none was given;
+// what it has to say goes to `log`.
+void readScreenBlock(ScreenSettings& settings, std::ostream& log);
 // Opens the window and reads the extension table into `extensions` (the loader's to keep).
 bool setupScreen(ScreenSettings& settings, std::string& message,
                  std::unique_ptr<std::set<std::string>>& extensions);
 bool openScreen(ScreenSettings& settings);
+// The letterbox: the largest 16:9 rectangle centred in the window (at least a pixel each way).
 void computeLetterbox(ScreenSettings& settings);
 void applyViewport();
 // The screen block's `scale`: a number above 0 and at most 1; anything else gives 1 and false.

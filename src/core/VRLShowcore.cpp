@@ -95,11 +95,12 @@ void VRLShowcore::init(ScreenSettings& settings) {
         interrupted();
 }
 
-void VRLShowcore::check() {
+void VRLShowcore::check(const ScreenSettings& window) {
     if (failed || interrupted())
         return;
     if (phase(loader->parseScript()) && !interrupted() && phase(loader->checkFiles()) && !interrupted() &&
-        phase(loader->checkWithGL()) && !interrupted())
+        phase(loader->checkWithGL()) && !interrupted() && phase(loader->checkFramebuffers(window)) &&
+        !interrupted())
         phase(loader->parseTimeline());
 }
 

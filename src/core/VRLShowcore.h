@@ -42,7 +42,8 @@ public:
     void run();
     void shutdown();
     // The --check run: parse, check that the named files open, parse the timeline; no window.
-    void check();
+    // Framebuffers are read at the stage of `window` (the mode and scale the command line gave).
+    void check(const ScreenSettings& window);
     void setSystemOverride(const std::string& name, const std::string& value);
     // Rehearsal mode: the keys pause, seek, jump and reload, and changed files reload (before run).
     void enableRehearsal();

@@ -75,6 +75,50 @@ TEST(Capture, FadeShowsTheColourOfEachFramesTime) {
     }
 }
 
+// The picture is the largest 16:9 rectangle centred in the window: every pixel of a 16:9 window
+// (its last column too), with black bands above and below in a taller window and left and right
+// in a wider one, never cut off.
+TEST(Capture, FramesFillTheLargestSixteenByNineRectangleOfTheWindow) {
+    struct Case {
+        const char* window;
+        int width, height;
+        int x, y, w, h; // the red picture, rows counted from the top
+    };
+    const Case cases[] = {
+        {"160x90", 160, 90, 0, 0, 160, 90},
+        {"160x120", 160, 120, 0, 15, 160, 90},
+        {"320x90", 320, 90, 80, 0, 160, 90},
+        {"161x90", 161, 90, 0, 0, 160, 90},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        DemoFolder folder;
+        folder.writeScript("fade.txt", kFadeScript);
+        RunResult run = folder.run({"fade.txt", std::string("--window=") + c.window, "--capture=frames",
+                                    "--fps=10", "--stop=00:01:050"});
+        ASSERT_EQ(run.exitCode, 0) << run.out;
+        PngImage image;
+        ASSERT_TRUE(loadPng((folder.root() / "frames" / "frame-000010.png").string(), image) &&
+                    image.decoded);
+        ASSERT_EQ(image.width, c.width);
+        ASSERT_EQ(image.height, c.height);
+        int redInside = 0, redOutside = 0, blackOutside = 0;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x) {
+                const uint8_t* p =
+                    &image.pixels[(static_cast<size_t>(y) * image.width + x) * image.bytesPerPixel];
+                const bool red = p[0] >= 250 && p[1] == 0 && p[2] == 0;
+                const bool inside = x >= c.x && x < c.x + c.w && y >= c.y && y < c.y + c.h;
+                redInside += inside && red;
+                redOutside += !inside && red;
+                blackOutside += !inside && p[0] == 0 && p[1] == 0 && p[2] == 0;
+            }
+        EXPECT_EQ(redInside, c.w * c.h);
+        EXPECT_EQ(redOutside, 0);
+        EXPECT_EQ(blackOutside, c.width * c.height - c.w * c.h);
+    }
+}
+
 TEST(Capture, SameCommandGivesTheSameFrames) {
     DemoFolder folder;
     folder.writeScript("fade.txt", kFadeScript);
@@ -114,9 +158,10 @@ TEST(Capture, VideoOfAScaledShowFillsTheLetterboxOfTheWindow) {
     struct Case {
         const char* window;
         int width, height;
-        int bandRow; // a row in the band above the letterbox, or -1 without one
+        int bandX, bandY; // a pixel in a band beside the letterbox, or -1 without one
     };
-    const Case cases[] = {{"320x180", 320, 180, -1}, {"320x240", 320, 240, 10}};
+    const Case cases[] = {
+        {"320x180", 320, 180, -1, -1}, {"320x240", 320, 240, 160, 10}, {"480x180", 480, 180, 40, 90}};
     for (const Case& c : cases) {
         DemoFolder folder;
         folder.writeScript("fade.txt", scaled);
@@ -141,9 +186,12 @@ TEST(Capture, VideoOfAScaledShowFillsTheLetterboxOfTheWindow) {
             EXPECT_NEAR(middle[0], 255, 8) << c.window << name;
             EXPECT_LE(middle[1], 8) << c.window << name;
             EXPECT_LE(middle[2], 8) << c.window << name;
-            if (c.bandRow >= 0) {
-                const std::array<int, 3> band = pixel(c.width / 2, c.bandRow);
+            if (c.bandX >= 0) {
+                const std::array<int, 3> band = pixel(c.bandX, c.bandY);
                 EXPECT_LE(band[0] + band[1] + band[2], 12) << c.window << name << " band";
+            } else {
+                // A 16:9 window: the picture reaches its last column.
+                EXPECT_NEAR(pixel(c.width - 1, c.height / 2)[0], 255, 8) << c.window << name << " right edge";
             }
         }
     }

@@ -270,6 +270,27 @@ const std::string kTextMusic =
 const std::string kBeyondMusic =
     "Cannot start the show: the start lies beyond the end of the music\n"
     "start = '99:59:999', stop = not set, music length = (0000001000)-[00:01:000]";
+std::string framebufferWidth(const std::string& width) {
+    return "framebuffers {\n    fb = " + width + ", height, COLOR_BUFFER;\n}\n";
+}
+
+// The run's text for a width that is no share of the stage.
+std::string notAShare(const std::string& width) {
+    return "Framebuffer width is not a fraction of the stage width\nFBO: fb\nvalue : " + width +
+           "\nValid syntax: 'width/D' or 'width*N/D', N and D whole numbers from 1 to 100";
+}
+
+std::string notAnInt(const std::string& width) {
+    return "Frambuffer width is not an int\nFBO: fb\nvalue : " + width +
+           "\nValid syntax: 'width' or unsinged integer";
+}
+
+// width*100/1 at a 320x180 window: 32000 pixels, more than any renderer here takes.
+const std::string kShareBeyondTheRenderer =
+    "Framebuffer width is too large for the renderer\nFBO: fb\n"
+    "value : width*100/1, 32000 pixels with the show drawn at 320x180\n"
+    "Valid size: at most ";
+
 const std::string kStartAfterStop =
     "Cannot start the show: the start is not before the stop\nstart = '00:02:000', stop = '00:01:000'";
 
@@ -400,6 +421,82 @@ std::vector<HostileCase> hostileCases() {
          {"--window=64x36", "--stop=00:00:100"},
          0,
          "[GL_ERROR LOCATION = 'Creating framebuffer 'huge'']\n",
+         0},
+        // --check reads the framebuffers block as the run does and refuses what the run refuses.
+        {"framebuffer_over_zero_check", framebufferWidth("width*1/0"), nullptr, kCheck, 1,
+         notAShare("width*1/0"), 0},
+        {"framebuffer_times_zero_check", framebufferWidth("width*0/1"), nullptr, kCheck, 1,
+         notAShare("width*0/1"), 0},
+        {"framebuffer_times_beyond_100_check", framebufferWidth("width*101/1"), nullptr, kCheck, 1,
+         notAShare("width*101/1"), 0},
+        {"framebuffer_twice_over_check", framebufferWidth("width*1/2/3"), nullptr, kCheck, 1,
+         notAShare("width*1/2/3"), 0},
+        {"framebuffer_share_without_its_word_check", framebufferWidth("*1/2"), nullptr, kCheck, 1,
+         notAnInt("*1/2"), 0},
+        {"framebuffer_height_share_as_width_check", framebufferWidth("height*1/2"), nullptr, kCheck, 1,
+         notAnInt("height*1/2"), 0},
+        // A number with a blank inside is no number (it was read as 12/3); blanks around the signs are.
+        {"framebuffer_number_with_a_blank_check", framebufferWidth("width*1 2/3"), nullptr, kCheck, 1,
+         notAShare("width*1 2/3"), 0},
+        {"framebuffer_number_with_a_blank_run", framebufferWidth("width*1 2/3"), nullptr, kRun, 1,
+         notAShare("width*1 2/3"), 0},
+        {"framebuffer_blanks_around_the_signs_run",
+         framebufferWidth("width * 1 / 2"),
+         nullptr,
+         {"--window=64x36", "--stop=00:00:100"},
+         0,
+         "object -> FrameBufferObject(32,36,COLOR_BUFFER)\n",
+         0},
+        // A share beyond the renderer at the window the run opens is refused, never made broken;
+        // --check takes the window from the command line or the screen block.
+        {"framebuffer_share_beyond_the_renderer_check",
+         framebufferWidth("width*100/1"),
+         nullptr,
+         {"--check", "--window=320x180"},
+         1,
+         kShareBeyondTheRenderer,
+         0},
+        {"framebuffer_share_beyond_the_renderer_at_the_screen_blocks_size_check",
+         "screen {\n    width = 320;\n    height = 180;\n}\n" + framebufferWidth("width*100/1"), nullptr,
+         kCheck, 1, kShareBeyondTheRenderer, 0},
+        {"framebuffer_share_beyond_the_renderer_run",
+         framebufferWidth("width*100/1"),
+         nullptr,
+         {"--window=320x180", "--stop=00:00:300"},
+         1,
+         kShareBeyondTheRenderer,
+         0,
+         false,
+         "fb",
+         "",
+         "STACK ERROR"},
+        // A share of the stage is at least a pixel, as the stage is, even in a window of one pixel.
+        {"framebuffer_share_of_a_one_pixel_window_run",
+         "framebuffers {\n    fb = width*1/4, height/4, COLOR_BUFFER;\n}\n",
+         nullptr,
+         {"--window=1x1", "--stop=00:00:300"},
+         0,
+         "object -> FrameBufferObject(1,1,COLOR_BUFFER)\n",
+         0,
+         false,
+         "fb",
+         "",
+         "STACK ERROR"},
+        // The letterbox is the largest 16:9 rectangle in the window: as wide as a 16:9 window, as
+        // high as a wider one (it was one column narrower, and cut off above and below).
+        {"letterbox_of_a_sixteen_by_nine_window_run",
+         framebufferWidth("width"),
+         nullptr,
+         {"--window=320x180", "--stop=00:00:100"},
+         0,
+         "object -> FrameBufferObject(320,180,COLOR_BUFFER)\n",
+         0},
+        {"letterbox_of_a_wider_window_run",
+         framebufferWidth("width"),
+         nullptr,
+         {"--window=640x200", "--stop=00:00:100"},
+         0,
+         "object -> FrameBufferObject(356,200,COLOR_BUFFER)\n",
          0},
         {"thousands_of_facets_capped_run",
          "objects {\n    facets = facets.obj;\n}\n"

@@ -492,13 +492,13 @@ TEST_F(Rehearsal, TabShowsTheOverlayOverThePictureButNeverInTheHeldPicture) {
     const unsigned long window = findRehearsalWindow();
     ASSERT_NE(window, 0u) << showcore->output();
     const std::array<int, 3> red{255, 0, 0};
-    // Red inside the letterbox, whose edge may round a column off.
+    // Red to every edge: the letterbox of a 16:9 window is the whole window.
     auto allRed = [&] {
         const Picture picture = readWindow(window);
         if (picture.width != 640)
             return false;
-        for (int y = 1; y < picture.height - 1; ++y)
-            for (int x = 1; x < picture.width - 1; ++x)
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x)
                 if (picture.pixels[y * picture.width + x] != red)
                     return false;
         return true;

@@ -5,11 +5,13 @@
 
 #include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "assets/DataFBOPool.h"
 #include "assets/Texture.h"
 #include "core/LoadPhases.h"
+#include "core/Screen.h"
 #include "support/GpuTestSupport.h"
 
 namespace {
@@ -109,7 +111,7 @@ TEST_F(FboGL, NestedBindsRestoreTheTargetBelowThenTheScreen) {
     EXPECT_EQ(boundFramebuffer(), windowFramebuffer);
     EXPECT_EQ(FBOBindStack::depth(), 0);
     // The 64 x 64 window's letterbox and its frustum come back, with the modelview mode selected.
-    EXPECT_EQ(viewport(), (std::array<GLint, 4>{0, 14, 63, 36}));
+    EXPECT_EQ(viewport(), (std::array<GLint, 4>{0, 14, 64, 36}));
     GLfloat projection[16];
     glGetFloatv(GL_PROJECTION_MATRIX, projection);
     EXPECT_FLOAT_EQ(projection[0], 1.0f);           // 2 near / (right - left)
@@ -237,7 +239,7 @@ protected:
     std::unique_ptr<SystemParameters> params;
 };
 
-// The 64 x 64 window's letterbox is 63 x 36: "width" and "height" are the size the show is drawn
+// The 64 x 64 window's letterbox is 64 x 36: "width" and "height" are the size the show is drawn
 // at, which is the letterbox without a stage.
 TEST_F(FramebufferPhaseGL, CreatesTargetsInNameOrder) {
     params->block("framebuffers").set("screen", "width, height, COLOR_BUFFER, DEPTH_BUFFER");
@@ -248,7 +250,7 @@ TEST_F(FramebufferPhaseGL, CreatesTargetsInNameOrder) {
     EXPECT_EQ(log.text(),
               "[Creating FramebufferObjects]\n"
               "Created 'screen' with options 'width, height, COLOR_BUFFER, DEPTH_BUFFER' : object -> "
-              "FrameBufferObject(63,36,COLOR_BUFFER,DEPTH_BUFFER)\n"
+              "FrameBufferObject(64,36,COLOR_BUFFER,DEPTH_BUFFER)\n"
               "Created 'small' with options '256,256,COLOR_BUFFER' : object -> "
               "FrameBufferObject(256,256,COLOR_BUFFER)\n");
     ASSERT_TRUE(pool.contains("screen"));
@@ -268,15 +270,15 @@ TEST_F(FramebufferPhaseGL, CreatesTargetsInNameOrder) {
 TEST_F(FramebufferPhaseGL, FractionsOfTheStageFollowItWhenItChangesSize) {
     struct Entry {
         const char* value;
-        int width, height;           // in the letterbox, 63 x 36
+        int width, height;           // in the letterbox, 64 x 36
         int stageWidth, stageHeight; // in the 32 x 18 stage
     };
     const Entry entries[] = {
-        {"width, height, COLOR_BUFFER", 63, 36, 32, 18},
+        {"width, height, COLOR_BUFFER", 64, 36, 32, 18},
         {"width/2, height/2, COLOR_BUFFER", 32, 18, 16, 9},
-        {"width * 3/4, height*3/4, COLOR_BUFFER, DEPTH_BUFFER", 47, 27, 24, 14},
+        {"width * 3/4, height*3/4, COLOR_BUFFER, DEPTH_BUFFER", 48, 27, 24, 14},
         {"width/100, height/100, COLOR_BUFFER", 1, 1, 1, 1},
-        {"width*2/1, 20, COLOR_BUFFER", 126, 20, 64, 20},
+        {"width*2/1, 20, COLOR_BUFFER", 128, 20, 64, 20},
         {"16, height / 3, COLOR_BUFFER", 16, 12, 16, 6},
     };
     for (size_t i = 0; i < std::size(entries); ++i)
@@ -412,6 +414,24 @@ INSTANTIATE_TEST_SUITE_P(
                    "Framebuffer height is not a fraction of the stage height\nFBO: fb\nvalue : "
                    "height/2/2\nValid syntax: 'height/D' or 'height*N/D', N and D whole numbers from 1 "
                    "to 100"},
+        BlockError{"width_number_with_a_blank_inside", "width*1 2/3, 256, COLOR_BUFFER",
+                   "Framebuffer width is not a fraction of the stage width\nFBO: fb\nvalue : width*1 2/3\n"
+                   "Valid syntax: 'width/D' or 'width*N/D', N and D whole numbers from 1 to 100"},
+        BlockError{"height_over_a_number_with_a_blank_inside", "256, height / 1 0, COLOR_BUFFER",
+                   "Framebuffer height is not a fraction of the stage height\nFBO: fb\nvalue : height / 1 0\n"
+                   "Valid syntax: 'height/D' or 'height*N/D', N and D whole numbers from 1 to 100"},
+        BlockError{"width_times_zero", "width*0/1, 256, COLOR_BUFFER",
+                   "Framebuffer width is not a fraction of the stage width\nFBO: fb\nvalue : width*0/1\n"
+                   "Valid syntax: 'width/D' or 'width*N/D', N and D whole numbers from 1 to 100"},
+        BlockError{"width_times_too_much", "width*101/1, 256, COLOR_BUFFER",
+                   "Framebuffer width is not a fraction of the stage width\nFBO: fb\nvalue : width*101/1\n"
+                   "Valid syntax: 'width/D' or 'width*N/D', N and D whole numbers from 1 to 100"},
+        BlockError{"width_twice_over", "width * 1 / 2 / 3, 256, COLOR_BUFFER",
+                   "Framebuffer width is not a fraction of the stage width\nFBO: fb\nvalue : width * 1 / 2 / "
+                   "3\nValid syntax: 'width/D' or 'width*N/D', N and D whole numbers from 1 to 100"},
+        BlockError{"share_without_its_word", "*1/2, 256, COLOR_BUFFER",
+                   "Frambuffer width is not an int\nFBO: fb\nvalue : *1/2\n"
+                   "Valid syntax: 'width' or unsinged integer"},
         BlockError{"height_fraction_as_width", "height/2, 256, COLOR_BUFFER",
                    "Frambuffer width is not an int\nFBO: fb\nvalue : height/2\n"
                    "Valid syntax: 'width' or unsinged integer"},
@@ -424,6 +444,57 @@ INSTANTIATE_TEST_SUITE_P(
         BlockError{"bad_fifth", "256, 256, COLOR_BUFFER, DEPTH_BUFFER, STENCIL",
                    "Wrong parameter for framebuffer 'fb'\nvalue: 'STENCIL'\nexpected : 'STENCIL_BUFFER'\n"}),
     [](const ::testing::TestParamInfo<BlockError>& info) { return std::string(info.param.label); });
+
+// Blanks around the signs are taken; the numbers between them are whole.
+TEST_F(FramebufferPhaseGL, BlanksAroundTheSignsAreAllowed) {
+    params->block("framebuffers").set("fb", "width *3 /  4 , height/ 2, COLOR_BUFFER");
+    std::string message;
+    CoutCapture log;
+    ASSERT_TRUE(createFramebufferPhase(message)) << message;
+    EXPECT_EQ(pool.getFBO("fb")->width, 48);
+    EXPECT_EQ(pool.getFBO("fb")->height, 18);
+}
+
+// A share the renderer cannot have at the size the show starts at stops the start-up with its
+// numbers; one that a larger stage pushes beyond it later is held at the renderer's largest side,
+// said once, never made unusable.
+TEST_F(FramebufferPhaseGL, ASideBeyondTheRendererIsRefusedAtTheStartAndHeldLater) {
+    const int limit = FrameBufferObject::largestSide();
+    ASSERT_GT(limit, 0);
+    params->block("framebuffers").set("wide", "width*100/1, 16, COLOR_BUFFER");
+    std::string message;
+    CoutCapture log;
+    settings.width = 1280;
+    settings.height = 720;
+    Screen::computeLetterbox(settings);
+    EXPECT_FALSE(createFramebufferPhase(message));
+    EXPECT_EQ(message, "Framebuffer width is too large for the renderer\nFBO: wide\nvalue : width*100/1, "
+                       "128000 pixels with the show drawn at 1280x720\nValid size: at most " +
+                           std::to_string(limit) + " pixels a side here");
+    EXPECT_FALSE(pool.contains("wide"));
+
+    settings.width = 64;
+    settings.height = 64;
+    Screen::computeLetterbox(settings);
+    ASSERT_TRUE(createFramebufferPhase(message)) << message;
+    FrameBufferObject* wide = pool.getFBO("wide");
+    ASSERT_NE(wide, nullptr);
+    EXPECT_EQ(wide->width, 6400);
+    EXPECT_EQ(pool.followStage(1280, 720), 1);
+    EXPECT_EQ(pool.followStage(2560, 1440), 0);
+    EXPECT_EQ(wide->width, limit);
+    EXPECT_EQ(wide->height, 16);
+    EXPECT_TRUE(wide->complete);
+    const std::string warning =
+        "Warning : framebuffer 'wide' would be 128000x16 with the show drawn at 1280x720, "
+        "beyond the renderer's largest side of " +
+        std::to_string(limit) + " pixels; it is held at " + std::to_string(limit) + "x16\n";
+    const std::string text = log.text();
+    const size_t at = text.find(warning);
+    EXPECT_NE(at, std::string::npos) << text;
+    EXPECT_EQ(text.find("Warning : framebuffer 'wide'", at + 1), std::string::npos) << text;
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
 
 TEST_F(FramebufferPhaseGL, AnErrorStopsLaterEntriesButKeepsEarlierOnes) {
     params->block("framebuffers").set("a", "16,16,COLOR_BUFFER");

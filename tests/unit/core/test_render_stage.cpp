@@ -69,7 +69,7 @@ TEST(RenderStageScale, OnlyANumberAboveZeroAndAtMostOneIsTaken) {
 
 class RenderStageGL : public GLTest {};
 
-// Window 64 x 64: letterbox 63 x 36 from y = 14, so the stage is 32 x 18.
+// Window 64 x 64: letterbox 64 x 36 from y = 14, so the stage is 32 x 18.
 TEST_F(RenderStageGL, EffectsDrawIntoTheStageAndTheWindowShowsItScaledIntoTheLetterbox) {
     settings.renderScale = 0.5f;
     // Something in the bands above and below the letterbox that the frame must clear.
@@ -106,13 +106,13 @@ TEST_F(RenderStageGL, EffectsDrawIntoTheStageAndTheWindowShowsItScaledIntoTheLet
     stage.end(settings);
 
     EXPECT_EQ(FBOBindStack::depth(), 0);
-    EXPECT_EQ(viewport(), (std::array<GLint, 4>{0, 14, 63, 36}));
+    EXPECT_EQ(viewport(), (std::array<GLint, 4>{0, 14, 64, 36}));
     EXPECT_EQ(windowPixel(8, 32), red);
     EXPECT_EQ(windowPixel(55, 32), green);
     EXPECT_EQ(windowPixel(55, 15), green); // the letterbox's bottom row
+    EXPECT_EQ(windowPixel(63, 32), green); // the window's last column: the letterbox is as wide
     EXPECT_EQ(windowPixel(30, 5), black);  // the band below
     EXPECT_EQ(windowPixel(30, 58), black); // the band above
-    EXPECT_EQ(windowPixel(63, 32), black); // the column right of it
     ASSERT_NE(stage.finishedFrame(), nullptr);
     EXPECT_EQ(stage.finishedFrame()->width, 32);
 
@@ -143,20 +143,42 @@ TEST_F(RenderStageGL, AtFullScaleTheStageIsTheLetterboxAndTheWindowGetsItPixelFo
     stage.begin(settings);
     EXPECT_EQ(FBOBindStack::depth(), 1);
     Screen::applyViewport();
-    EXPECT_EQ(viewport(), (std::array<GLint, 4>{0, 0, 63, 36}));
+    EXPECT_EQ(viewport(), (std::array<GLint, 4>{0, 0, 64, 36}));
     EXPECT_FLOAT_EQ(Screen::pixelScale(), 1.0f);
     drawHalves();
     EXPECT_TRUE(stage.end(settings));
     EXPECT_EQ(FBOBindStack::depth(), 0);
     ASSERT_NE(stage.finishedFrame(), nullptr);
-    EXPECT_EQ(stage.finishedFrame()->width, 63);
+    EXPECT_EQ(stage.finishedFrame()->width, 64);
     EXPECT_EQ(stage.finishedFrame()->height, 36);
     // The halves land where they lie in the stage, column for column.
     EXPECT_EQ(windowPixel(0, 32), red);
     EXPECT_EQ(windowPixel(30, 32), red);
     EXPECT_EQ(windowPixel(33, 32), green);
-    EXPECT_EQ(windowPixel(62, 14), green);
+    EXPECT_EQ(windowPixel(63, 14), green); // up to the window's last column
     EXPECT_EQ(windowPixel(30, 13), black); // the band below
+    stage.release();
+}
+
+// A window wider than 16:9 (here the 64 x 18 bottom of the test's window) gets the whole picture,
+// as high as the window, with black bands left and right.
+TEST_F(RenderStageGL, AWiderWindowHasBandsLeftAndRight) {
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    settings.height = 18;
+    Screen::computeLetterbox(settings);
+    RenderStage stage;
+    stage.begin(settings);
+    drawHalves();
+    EXPECT_TRUE(stage.end(settings));
+    ASSERT_NE(stage.finishedFrame(), nullptr);
+    EXPECT_EQ(stage.finishedFrame()->width, 32);
+    EXPECT_EQ(stage.finishedFrame()->height, 18);
+    EXPECT_EQ(viewport(), (std::array<GLint, 4>{16, 0, 32, 18}));
+    EXPECT_EQ(windowPixel(15, 9), black);  // the band left
+    EXPECT_EQ(windowPixel(16, 0), red);    // the picture's bottom left corner
+    EXPECT_EQ(windowPixel(47, 17), green); // and its top right one
+    EXPECT_EQ(windowPixel(48, 9), black);  // the band right
     stage.release();
 }
 
@@ -179,10 +201,10 @@ TEST_F(RenderStageGL, FramebuffersFollowTheSizeTheShowIsDrawnAt) {
         int halfWidth, halfHeight; // of the stage, or of the letterbox without one
     };
     const Step steps[] = {
-        {"full size: the letterbox, 63 x 36", 64, 64, 1.0f, 32, 18},
+        {"full size: the letterbox, 64 x 36", 64, 64, 1.0f, 32, 18},
         {"scale 0.5: a stage of 32 x 18", 64, 64, 0.5f, 16, 9},
         {"a resize to 128 x 72: a stage of 64 x 36", 128, 72, 0.5f, 32, 18},
-        {"back to full size: the letterbox, 127 x 72", 128, 72, 1.0f, 64, 36},
+        {"back to full size: the letterbox, 128 x 72", 128, 72, 1.0f, 64, 36},
     };
     RenderStage stage;
     const FrameBufferObject* stageObject = nullptr;

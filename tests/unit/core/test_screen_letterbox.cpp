@@ -11,24 +11,46 @@
 namespace {
 
 struct Letterbox {
+    const char* label;
     int width, height;
     int x, y, w, h;
 };
 
-TEST(Letterbox, AlwaysSixteenByNineAndAsWideAsTheWindow) {
+TEST(Letterbox, LargestSixteenByNineCentredInTheWindow) {
     const Letterbox cases[] = {
-        {1280, 720, 0, 0, 1279, 720},      {1024, 768, 0, 96, 1023, 576}, {1280, 1024, 0, 152, 1279, 720},
-        {2560, 1080, 0, -180, 2559, 1440}, {640, 480, 0, 60, 639, 360},
+        {"16:9 fills the window", 1280, 720, 0, 0, 1280, 720},
+        {"16:9, large", 1920, 1080, 0, 0, 1920, 1080},
+        {"4:3: bands above and below", 1024, 768, 0, 96, 1024, 576},
+        {"5:4", 1280, 1024, 0, 152, 1280, 720},
+        {"4:3, small", 640, 480, 0, 60, 640, 360},
+        {"square", 64, 64, 0, 14, 64, 36},
+        {"wider: bands left and right", 2560, 1080, 320, 0, 1920, 1080},
+        {"much wider", 1280, 400, 284, 0, 711, 400},
+        {"wider still", 1920, 400, 604, 0, 711, 400},
+        {"a little wider, rounded", 1366, 768, 0, 0, 1365, 768},
+        {"odd, a little wider", 65, 36, 0, 0, 64, 36},
+        {"odd, a little taller", 101, 57, 0, 0, 101, 57},
+        {"odd, taller, half a pixel rounds up", 8, 9, 0, 2, 8, 5},
+        {"one pixel", 1, 1, 0, 0, 1, 1},
+        {"one column", 1, 1000, 0, 499, 1, 1},
+        {"one row", 1000, 1, 499, 0, 2, 1},
     };
     for (const Letterbox& c : cases) {
+        SCOPED_TRACE(c.label);
         ScreenSettings s;
         s.width = c.width;
         s.height = c.height;
         Screen::computeLetterbox(s);
-        EXPECT_EQ(s.viewportX, c.x) << c.width << "x" << c.height;
-        EXPECT_EQ(s.viewportY, c.y) << c.width << "x" << c.height;
-        EXPECT_EQ(s.viewportWidth, c.w) << c.width << "x" << c.height;
-        EXPECT_EQ(s.viewportHeight, c.h) << c.width << "x" << c.height;
+        EXPECT_EQ(s.viewportX, c.x);
+        EXPECT_EQ(s.viewportY, c.y);
+        EXPECT_EQ(s.viewportWidth, c.w);
+        EXPECT_EQ(s.viewportHeight, c.h);
+        // Inside the window, touching two opposite sides of it, the bands on both sides even.
+        EXPECT_LE(s.viewportX + s.viewportWidth, c.width);
+        EXPECT_LE(s.viewportY + s.viewportHeight, c.height);
+        EXPECT_TRUE(s.viewportWidth == c.width || s.viewportHeight == c.height);
+        EXPECT_LE(std::abs((c.width - s.viewportX - s.viewportWidth) - s.viewportX), 1);
+        EXPECT_LE(std::abs((c.height - s.viewportY - s.viewportHeight) - s.viewportY), 1);
         EXPECT_FLOAT_EQ(s.frustumHalfWidth, 1.0f);
         EXPECT_FLOAT_EQ(s.frustumHalfHeight, 0.5625f);
     }

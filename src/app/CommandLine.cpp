@@ -2,6 +2,7 @@
 
 #include "base/TextUtils.h"
 #include "base/Timestamp.h"
+#include "core/RehearsalKeys.h"
 #include "core/Screen.h"
 
 namespace {
@@ -166,10 +167,25 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& result, st
     return true;
 }
 
+namespace {
+
+// The keys of --rehearse, one a line under the option.
+std::string rehearsalKeyLines() {
+    std::string lines;
+    for (const auto& [key, action] : rehearsalKeyHelp())
+        lines += "                         " + key + std::string(key.size() < 11 ? 11 - key.size() : 1, ' ') +
+                 action + "\n";
+    return lines;
+}
+
+} // namespace
+
 std::string usageText() {
     return "Usage: showcore [SCRIPT] [OPTIONS]\n"
            "\n"
-           "Plays the demo script SCRIPT from resources/scripts/ (default demoscript.txt).\n"
+           "Plays the demo script SCRIPT: a name with a folder, such as resources/scripts/mini.txt, as\n"
+           "given when that file exists, any other name from resources/scripts/ (default\n"
+           "demoscript.txt).\n"
            "\n"
            "Options:\n"
            "  --window[=WxH]       skip the launcher and play in a window (WxH, or the script's screen "
@@ -188,10 +204,8 @@ std::string usageText() {
            "  --scale=F|auto       draw the show at F (above 0, at most 1) of the window's size and scale\n"
            "                       it up, or adapt the scale live to hold the frame rate (auto);\n"
            "                       replaces the screen block's scale. Captures draw at 1 without it\n"
-           "  --rehearse           play in a window with rehearsal keys: Space pause/resume,\n"
-           "                       Left/Right 5 s back/forward (Shift: one bar), Page Up/Down previous/\n"
-           "                       next checkpoint, Home the start, R reload (also when the script, a\n"
-           "                       definition or a shader changes on disk)\n"
+           "  --rehearse           play in a window with these keys:\n" +
+           rehearsalKeyLines() +
            "  --profile            time every effect's draw and the engine's own steps (each finished\n"
            "                       before the next, so the show runs slower) and print a table per\n"
            "                       checkpoint span at the end: median, 99th percentile, share\n"

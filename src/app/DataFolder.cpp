@@ -3,19 +3,35 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/VRLShowcore.h"
+
 namespace fs = std::filesystem;
 
-DataFolder DataFolder::find(const std::string& scriptPath, const std::string& workingDirectory,
+namespace {
+
+// The script's path in `folder` when it is there, "" otherwise.
+std::string scriptIn(const std::string& scriptArgument, const std::string& folder) {
+    const std::string path = VRLShowcore::scriptPathFor(scriptArgument, folder);
+    std::error_code error;
+    return fs::exists(fs::path(folder) / path, error) ? path : std::string();
+}
+
+} // namespace
+
+DataFolder DataFolder::find(const std::string& scriptArgument, const std::string& workingDirectory,
                             const std::string& programDirectory) {
     DataFolder folder;
-    folder.scriptPath = scriptPath;
+    folder.scriptArgument = scriptArgument;
+    folder.scriptPath = VRLShowcore::scriptPathFor(scriptArgument, workingDirectory);
     folder.workingDirectory = workingDirectory;
     folder.programDirectory = programDirectory;
-    std::error_code error;
-    if (fs::exists(fs::path(workingDirectory) / scriptPath, error))
+    std::string found = scriptIn(scriptArgument, workingDirectory);
+    if (!found.empty()) {
         folder.place = Place::WorkingDirectory;
-    else if (!programDirectory.empty() && fs::exists(fs::path(programDirectory) / scriptPath, error))
+    } else if (!programDirectory.empty() && !(found = scriptIn(scriptArgument, programDirectory)).empty()) {
         folder.place = Place::BesideProgram;
+        folder.scriptPath = found;
+    }
     return folder;
 }
 
@@ -26,6 +42,10 @@ std::string DataFolder::runningProgramDirectory() {
 }
 
 std::string DataFolder::nowhereText() const {
-    return "the demo script " + scriptPath + " is neither in the working directory (" + workingDirectory +
+    // A name with a folder was looked for as given and in the script folder.
+    const std::string script = scriptPath == scriptArgument || scriptArgument.find('/') == std::string::npos
+                                   ? scriptPath
+                                   : scriptArgument + " (as given, or " + scriptPath + ")";
+    return "the demo script " + script + " is neither in the working directory (" + workingDirectory +
            ") nor beside the program (" + (programDirectory.empty() ? "unknown" : programDirectory) + ")";
 }

@@ -124,8 +124,8 @@ bool writeTimelinePicture(const std::string& path, const std::string& scriptPath
 void findData(CommandLine& options) {
     std::error_code error;
     const std::string workingDirectory = std::filesystem::current_path(error).string();
-    const DataFolder data = DataFolder::find(VRLShowcore::scriptPathFor(options.script), workingDirectory,
-                                             DataFolder::runningProgramDirectory());
+    const DataFolder data =
+        DataFolder::find(options.script, workingDirectory, DataFolder::runningProgramDirectory());
     if (data.place == DataFolder::Place::Nowhere) {
         std::cerr << "showcore: " << data.nowhereText() << std::endl;
         return;

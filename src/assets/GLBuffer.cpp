@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "assets/GLError.h"
+#include "base/SetupLog.h"
 
 void deleteBuffer(uint32_t& buffer) {
     if (buffer != 0) {
@@ -17,7 +18,7 @@ void deleteBuffer(uint32_t& buffer) {
 bool validateBuffer() {
     GLint size = 0;
     glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &size);
-    std::cout << "Buffer size = " << size << std::endl;
+    SetupLog::out() << "Buffer size = " << size << std::endl;
     checkGLError(validateLocation);
     return size > 0;
 }

@@ -11,6 +11,7 @@
 #include "assets/Random.h"
 #include "assets/Shader.h"
 #include "assets/Texture.h"
+#include "base/SetupLog.h"
 
 ParticleBuffers::~ParticleBuffers() {
     deleteBuffer(vertexBuffer);
@@ -37,7 +38,7 @@ void ParticleBuffers::fill() {
         }
     }
     if (verbose)
-        std::cout << "Index = " << index << std::endl;
+        SetupLog::out() << "Index = " << index << std::endl;
     upload();
 }
 
@@ -61,7 +62,7 @@ void ParticleBuffers::upload() {
         glBindBuffer(GL_ARRAY_BUFFER, *upload.buffer);
         glBufferData(GL_ARRAY_BUFFER, upload.bytes, upload.data, GL_STREAM_DRAW);
         if (verbose)
-            std::cout << upload.title << *upload.buffer << std::endl;
+            SetupLog::out() << upload.title << *upload.buffer << std::endl;
         validateBuffer();
         glBindBuffer(GL_ARRAY_BUFFER, 0);
     }

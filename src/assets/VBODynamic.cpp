@@ -10,13 +10,14 @@
 #include "assets/GLError.h"
 #include "assets/PolygonMesh.h"
 #include "base/RepeatedLog.h"
+#include "base/SetupLog.h"
 
 uint32_t VBODynamic::createBuffer(uint32_t target, int64_t bytes, const void* data, const char* line) {
     GLuint name = 0;
     glGenBuffers(1, &name);
     glBindBuffer(target, name);
     glBufferData(target, static_cast<GLsizeiptr>(bytes), data, GL_STREAM_DRAW);
-    std::cout << "VBODynamic : Created buffer (" << line << ") in " << bytes << " bytes" << std::endl;
+    SetupLog::out() << "VBODynamic : Created buffer (" << line << ") in " << bytes << " bytes" << std::endl;
     GLint size = 0;
     glGetBufferParameteriv(target, GL_BUFFER_SIZE, &size);
     checkGLError(validateLocation);

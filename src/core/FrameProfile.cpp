@@ -22,6 +22,8 @@ FrameProfile::Span& FrameProfile::spanAt(uint32_t demoTime) {
 
 void FrameProfile::beginFrame(uint32_t demoTime) {
     current = &spanAt(demoTime);
+    current->lastTime = std::max(current->lastTime, demoTime);
+    latestTime = std::max(latestTime, demoTime);
     frameStart = Clock::now();
     stepStart = frameStart;
 }
@@ -66,9 +68,10 @@ std::string FrameProfile::report() const {
         const Span& s = span->second;
         if (s.frame.times.empty())
             continue;
+        // A run stopped early (by --stop, Escape or a signal) ends its last span where it stopped.
         auto next = std::upper_bound(starts.begin(), starts.end(), span->first);
-        const std::string end = next == starts.end() ? std::string("end") : Timestamp(*next).text();
-        text += "Profile " + Timestamp(span->first).text() + " - " + end + ", " +
+        const uint32_t end = next != starts.end() && latestTime >= *next ? *next : s.lastTime;
+        text += "Profile " + Timestamp(span->first).text() + " - " + Timestamp(end).text() + ", " +
                 std::to_string(s.frame.times.size()) + " frames\n";
         std::snprintf(line, sizeof line, "    %-40s %5s %10s %10s %8s\n", "effect", "layer", "median ms",
                       "99th ms", "share");

@@ -24,9 +24,11 @@ public:
     // The frame ends: its whole time (all steps and what lies between them) is the frame's row.
     void endFrame();
 
-    // One table per span that had frames: each row's median and 99th percentile ms and its share
-    // of the span's frame time. The rows in frame order: the engine's steps before the effects,
-    // the effects by layer and name (as they draw), the engine's steps after them, the frame last.
+    // One table per span that had frames, headed with the span's start and its end: the next
+    // checkpoint when the run got that far, otherwise where the run stopped (the last frame's
+    // time). Each row's median and 99th percentile ms and its share of the span's frame time. The rows in
+    // frame order: the engine's steps before the effects, the effects by layer and name (as they draw), the
+    // engine's steps after them, the frame last.
     std::string report() const;
 
 private:
@@ -41,6 +43,7 @@ private:
     struct Span {
         std::map<std::string, Row> rows;
         Row frame;
+        uint32_t lastTime = 0; // the latest demo time a frame of the span showed
     };
     using Clock = std::chrono::steady_clock;
 
@@ -48,6 +51,7 @@ private:
     void endStep(const std::string& row, int layer, int group);
 
     std::vector<uint32_t> starts;
+    uint32_t latestTime = 0;        // the latest demo time any frame showed
     std::map<uint32_t, Span> spans; // by start time
     Span* current = nullptr;
     Clock::time_point frameStart;

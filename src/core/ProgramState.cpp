@@ -4,6 +4,7 @@
 #include "assets/CurrentPools.h"
 #include "assets/FrameBufferObject.h"
 #include "assets/GLError.h"
+#include "base/SetupLog.h"
 #include "core/Music.h"
 #include "core/Screen.h"
 #include "core/VRLShowcore.h"
@@ -18,4 +19,5 @@ void resetProgramState() {
     Camera::shared.reset();
     setGLErrorReport(nullptr);
     Music::reset();
+    SetupLog::reset();
 }

@@ -6,10 +6,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "assets/CurrentPools.h"
 #include "assets/DataFBOPool.h"
+#include "base/SetupLog.h"
 #include "core/Music.h"
 #include "core/Screen.h"
 #include "core/VRLShowcore.h"
@@ -79,13 +82,49 @@ bool Rehearsal::onKey(RehearsalKey key, bool shift) {
         std::cout << "Rehearsal: overlay " << (overlay.shown() ? "shown" : "hidden") << std::endl;
         return true;
     default: {
-        const uint32_t bar = barLength(showBpm());
-        const int64_t target = jumpTarget(key, shift, showTime(), bar, showCheckpoints());
+        const uint32_t now = showTime();
+        const std::vector<uint32_t> checkpoints = showCheckpoints();
+        const int64_t target = jumpTarget(key, shift, now, barLength(showBpm()), checkpoints, lastTime());
         if (target >= 0)
             pendingJump = target;
+        else
+            tellNoJump(key, now, checkpoints);
         return true;
     }
     }
+}
+
+uint32_t Rehearsal::lastTime() const {
+    const int64_t stop = VRLShowcore::stopTime.totalMilliseconds;
+    uint32_t last = static_cast<uint32_t>(std::clamp<int64_t>(stop, 0, UINT32_MAX));
+    // Music plays only up to its end: a jump beyond it would find none.
+    if (Music::musicLoaded && Music::musicLengthMs() > 0)
+        last = std::min(last, Music::musicLengthMs());
+    return last;
+}
+
+std::string Rehearsal::lastTimeText() const {
+    const uint32_t last = lastTime();
+    return (static_cast<int64_t>(last) < VRLShowcore::stopTime.totalMilliseconds ? "the end of the music "
+                                                                                 : "the stop ") +
+           stampText(last);
+}
+
+void Rehearsal::tellNoJump(RehearsalKey key, uint32_t now, const std::vector<uint32_t>& checkpoints) {
+    std::string note;
+    if (key == RehearsalKey::Forward)
+        note = "Right goes no further than " + lastTimeText();
+    else if (key == RehearsalKey::NextCheckpoint)
+        note =
+            "no checkpoint after " + stampText(now) +
+            (!checkpoints.empty() && checkpoints.back() > now ? " up to " + lastTimeText() : std::string());
+    else if (key == RehearsalKey::PreviousCheckpoint)
+        note = "no checkpoint before " + stampText(now);
+    if (note.empty())
+        return;
+    std::cout << "Rehearsal: " << note << std::endl;
+    title.showNote(note, VRLShowcore::currentTicks);
+    updateTitle(true);
 }
 
 void Rehearsal::resume() {
@@ -152,10 +191,11 @@ void Rehearsal::jumpTo(uint32_t time) {
     if (showBroken)
         return;
     const auto began = std::chrono::steady_clock::now();
-    if (!restartAt(time))
+    if (!restartAt(time, true))
         return;
-    std::cout << "Rehearsal: jump to " << describeTime(time) << " (" << millisecondsSince(began) << " ms)"
-              << std::endl;
+    std::cout << "Rehearsal: jump to " << describeTime(time)
+              << (time == lastTime() ? ", " + lastTimeText() : "") << " (" << millisecondsSince(began)
+              << " ms)" << std::endl;
     if (looping && (time < loopFrom || time >= loopTo))
         endLoop("the jump left it");
 }
@@ -186,7 +226,7 @@ void Rehearsal::endLoop(const std::string& why) {
 
 void Rehearsal::loopBack() {
     const auto began = std::chrono::steady_clock::now();
-    if (restartAt(loopFrom))
+    if (restartAt(loopFrom, true))
         std::cout << "Rehearsal: loop back to " << describeTime(loopFrom) << musicPositionText() << " ("
                   << millisecondsSince(began) << " ms)" << std::endl;
 }
@@ -195,9 +235,15 @@ std::string Rehearsal::loopText() const {
     return looping ? stampText(loopFrom) + " to " + stampText(loopTo) : std::string();
 }
 
-bool Rehearsal::restartAt(uint32_t time) {
-    if (!rebuild.restartAt(time, paused))
-        return false;
+bool Rehearsal::restartAt(uint32_t time, bool quiet) {
+    {
+        // A jump writes its own line: the set-up lines were written by the load before it.
+        std::optional<SetupLog::Mute> mute;
+        if (quiet)
+            mute.emplace();
+        if (!rebuild.restartAt(time, paused))
+            return false;
+    }
     heldTime = time;
     freshPicture = true;
     updateTitle(true);
@@ -216,7 +262,8 @@ void Rehearsal::reload(const std::string& cause) {
     }
     showBroken = true;
     std::string failure;
-    if (rebuild.reloadAll(failure) && restartAt(time)) {
+    // A reload is a new load: its set-up lines are written as a start-up writes them.
+    if (rebuild.reloadAll(failure) && restartAt(time, false)) {
         showBroken = false;
         std::cout << "Rehearsal: reload at " << describeTime(time)
                   << ", reloaded script, definitions, shaders and resources (" << cause << ", "

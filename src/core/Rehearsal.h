@@ -6,6 +6,7 @@
 // this class holds the mode's state and runs them at their points of the frame.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/FileWatch.h"
 #include "core/RehearsalKeys.h"
@@ -46,9 +47,16 @@ private:
     uint32_t showTime() const;
     void resume();
     void jumpTo(uint32_t time);
+    // The latest time a jump reaches: the stop, or the end of the music when that comes first.
+    uint32_t lastTime() const;
+    // "the stop 00:20:000", or "the end of the music 00:20:000" when the music ends first.
+    std::string lastTimeText() const;
+    // Says in the log and the title why a jump key found nowhere to go.
+    void tellNoJump(RehearsalKey key, uint32_t now, const std::vector<uint32_t>& checkpoints);
     void reload(const std::string& cause);
-    // Rebuilds the show at `time` and holds the new picture when paused.
-    bool restartAt(uint32_t time);
+    // Rebuilds the show at `time` and holds the new picture when paused; `quiet` leaves out the
+    // rebuild's set-up lines (a jump), its errors are written all the same.
+    bool restartAt(uint32_t time, bool quiet);
     // Makes the clock read `time` in this frame.
     void holdClockAt(uint32_t time);
     void updateTitle(bool force);

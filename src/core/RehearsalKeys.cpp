@@ -2,44 +2,67 @@
 
 #include <SDL/SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <map>
 
 #include "runtime/DemoState.h"
 #include "runtime/Timeline.h"
 
 namespace {
+
 constexpr uint32_t kStepMs = 5000;
+
+// One row per key: what it is to SDL, to the mode and to the reader of --help.
+struct KeyRow {
+    int sdlSymbol;
+    RehearsalKey key;
+    const char* name;
+    const char* action;
+};
+
+const KeyRow kKeys[] = {
+    {SDLK_SPACE, RehearsalKey::Pause, "Space", "pause and resume"},
+    {SDLK_LEFT, RehearsalKey::Back, "Left", "5 s back (with Shift one bar, from bpm)"},
+    {SDLK_RIGHT, RehearsalKey::Forward, "Right", "5 s forward, at most to the stop (with Shift one bar)"},
+    {SDLK_PAGEUP, RehearsalKey::PreviousCheckpoint, "Page Up", "the previous checkpoint"},
+    {SDLK_PAGEDOWN, RehearsalKey::NextCheckpoint, "Page Down", "the next checkpoint"},
+    {SDLK_HOME, RehearsalKey::Start, "Home", "the start"},
+    {SDLK_r, RehearsalKey::Reload, "R", "reload (also when a file of the show changes on disk)"},
+    {SDLK_TAB, RehearsalKey::Overlay, "Tab", "show or hide the overlay"},
+    {SDLK_l, RehearsalKey::Loop, "L",
+     "loop the span between the checkpoints around the time; L again ends it"},
+};
+
 } // namespace
 
 bool rehearsalKeyOf(int sdlSymbol, RehearsalKey& key) {
-    static const std::map<int, RehearsalKey> keys = {
-        {SDLK_SPACE, RehearsalKey::Pause},
-        {SDLK_LEFT, RehearsalKey::Back},
-        {SDLK_RIGHT, RehearsalKey::Forward},
-        {SDLK_PAGEUP, RehearsalKey::PreviousCheckpoint},
-        {SDLK_PAGEDOWN, RehearsalKey::NextCheckpoint},
-        {SDLK_HOME, RehearsalKey::Start},
-        {SDLK_r, RehearsalKey::Reload},
-        {SDLK_l, RehearsalKey::Loop},
-        {SDLK_TAB, RehearsalKey::Overlay},
-    };
-    const auto it = keys.find(sdlSymbol);
-    if (it == keys.end())
-        return false;
-    key = it->second;
-    return true;
+    for (const KeyRow& row : kKeys)
+        if (row.sdlSymbol == sdlSymbol) {
+            key = row.key;
+            return true;
+        }
+    return false;
+}
+
+std::vector<std::pair<std::string, std::string>> rehearsalKeyHelp() {
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const KeyRow& row : kKeys)
+        rows.emplace_back(row.name, row.action);
+    // The main loop's own key, as in a plain run.
+    rows.emplace_back("Escape", "end the session");
+    return rows;
 }
 
 int64_t jumpTarget(RehearsalKey key, bool shift, uint32_t now, uint32_t bar,
-                   const std::vector<uint32_t>& checkpoints) {
+                   const std::vector<uint32_t>& checkpoints, uint32_t stop) {
     const uint32_t step = shift ? bar : kStepMs;
     switch (key) {
     case RehearsalKey::Back:
         return now > step ? now - step : 0;
     case RehearsalKey::Forward:
-        return static_cast<int64_t>(now) + step;
+        // Past the stop the show would only pause again, beyond the end of its music.
+        return now < stop ? std::min<int64_t>(static_cast<int64_t>(now) + step, stop) : -1;
     case RehearsalKey::Start:
         return 0;
     case RehearsalKey::PreviousCheckpoint:
@@ -50,7 +73,7 @@ int64_t jumpTarget(RehearsalKey key, bool shift, uint32_t now, uint32_t bar,
     case RehearsalKey::NextCheckpoint:
         for (uint32_t c : checkpoints)
             if (c > now)
-                return c;
+                return c <= stop ? c : -1;
         return -1;
     default:
         return -1;

@@ -3,6 +3,7 @@
 // from the running show, so that the arithmetic can be tested alone.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 enum class RehearsalKey {
@@ -19,11 +20,14 @@ enum class RehearsalKey {
 
 // The key of the mode that an SDL key symbol stands for; false for every other key.
 bool rehearsalKeyOf(int sdlSymbol, RehearsalKey& key);
+// Every key of the mode, Escape last, as a key name and what it does (for --help).
+std::vector<std::pair<std::string, std::string>> rehearsalKeyHelp();
 
-// Where a key sends the demo time: the target of a jump, or none (-1) when the key does not jump.
-// `bar` is the step with Shift; `checkpoints` are ascending.
+// Where a key sends the demo time: the target of a jump, or none (-1) when the key does not jump
+// or there is nowhere to go. `bar` is the step with Shift; `checkpoints` are ascending; `stop` is
+// the latest time a jump reaches (a step forward stops there, a checkpoint after it is none).
 int64_t jumpTarget(RehearsalKey key, bool shift, uint32_t now, uint32_t bar,
-                   const std::vector<uint32_t>& checkpoints);
+                   const std::vector<uint32_t>& checkpoints, uint32_t stop);
 // The span a loop started at `now` repeats: from the last checkpoint at or before it (the start
 // without one) to the first after it (`end` without one). False when that span is empty.
 bool loopSpan(uint32_t now, const std::vector<uint32_t>& checkpoints, uint32_t end, uint32_t& from,

@@ -21,6 +21,9 @@ constexpr int kRowsPerScale = 360;
 constexpr int kGraphWidth = 200;
 constexpr int kGraphHeight = RehearsalOverlay::graphHeight;
 
+// How far over the target a frame may end and still count as on it.
+constexpr double kOnTargetMs = 1.0;
+
 constexpr CanvasColor kPanel{0.0f, 0.0f, 0.0f, 0.65f};
 constexpr CanvasColor kText{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr CanvasColor kHeading{1.0f, 0.85f, 0.3f, 1.0f};
@@ -36,6 +39,10 @@ std::string milliseconds(double ms, bool unit = true) {
 }
 
 } // namespace
+
+bool missesFrameTarget(double frameMs, double targetMs) {
+    return frameMs > targetMs + kOnTargetMs;
+}
 
 std::string barBeatText(uint32_t time, const std::string& bpm) {
     const double beatsPerMinute = std::strtod(bpm.c_str(), nullptr);
@@ -153,7 +160,7 @@ void RehearsalOverlay::paint(const OverlayFacts& facts, double targetMs) {
             const int height = static_cast<int>(std::lround(std::min(1.0, ms / topMs) * kGraphHeight));
             if (height > 0)
                 canvas.fill(gx + column, gy + kGraphHeight - height, gx + column + 1, gy + kGraphHeight,
-                            ms > targetMs ? kLate : kInTime);
+                            missesFrameTarget(ms, targetMs) ? kLate : kInTime);
         }
     }
     const int targetY = gy + static_cast<int>(std::floor(kGraphHeight * (1.0 - targetMs / topMs)));

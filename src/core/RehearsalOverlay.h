@@ -30,6 +30,10 @@ struct OverlayFacts {
     std::vector<Running> running;
 };
 
+// Whether a frame of `frameMs` missed the frame target: it took longer than the target and the
+// millisecond of leeway that the clocks' rounding and a swap's jitter take (a frame on the target
+// is in time).
+bool missesFrameTarget(double frameMs, double targetMs);
 // "bar 3.2" for a demo time (bars of four beats, both counted from 1), or "no bpm" without a
 // positive bpm.
 std::string barBeatText(uint32_t time, const std::string& bpm);

@@ -15,6 +15,7 @@
 #include "assets/DataTexturePool.h"
 #include "assets/FrameBufferObject.h"
 #include "base/FileReader.h"
+#include "base/SetupLog.h"
 #include "base/TextUtils.h"
 #include "base/Timestamp.h"
 #include "core/LoadPhases.h"
@@ -204,7 +205,7 @@ bool ResourceLoader::setupSound() {
 }
 
 bool ResourceLoader::createEffectObjects() {
-    std::cout << "[Create effect objects]" << std::endl;
+    SetupLog::out() << "[Create effect objects]" << std::endl;
     ParameterGroupSet* blocks = DemoState::shared.effects;
     DataEffectPool* templates = CurrentPools::effectTemplates;
     DataEffectPool* instances = CurrentPools::effects;
@@ -212,7 +213,7 @@ bool ResourceLoader::createEffectObjects() {
         std::string name = blocks->keyAt(i);
         ParameterGroup* group = blocks->get(name);
         std::string className = group->get("class");
-        std::cout << "Creating instance of " << className << std::endl;
+        SetupLog::out() << "Creating instance of " << className << std::endl;
         Effect* effectTemplate = templates->contains(className) ? templates->getEffect(className) : nullptr;
         if (!effectTemplate)
             continue; // the parser has already refused unknown classes
@@ -226,16 +227,16 @@ bool ResourceLoader::createEffectObjects() {
 }
 
 bool ResourceLoader::parseTimeline() {
-    std::cout << "[Parsing timeline]" << std::endl;
+    SetupLog::out() << "[Parsing timeline]" << std::endl;
     setTimeline(parser ? TimelineParser(*parser, CurrentPools::events).parse() : nullptr);
     if (!parser || !parser->ok) {
         if (parser)
             takeParserFailure();
         return false;
     }
-    std::cout << "[Parsing timeline - DONE]" << std::endl;
+    SetupLog::out() << "[Parsing timeline - DONE]" << std::endl;
     DemoState::shared.timeline->init();
-    std::cout << "[Timeline init]" << std::endl;
+    SetupLog::out() << "[Timeline init]" << std::endl;
     progressStep();
     return true;
 }
@@ -285,8 +286,8 @@ void ResourceLoader::rebuildUpTo(uint32_t time) {
     });
     const auto ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin);
-    std::cout << "Rebuilt the show up to " << Timestamp(time).format() << ": " << frames << " frames in "
-              << ms.count() << " ms" << std::endl;
+    SetupLog::out() << "Rebuilt the show up to " << Timestamp(time).format() << ": " << frames
+                    << " frames in " << ms.count() << " ms" << std::endl;
 }
 
 bool ResourceLoader::checkStartAndStop(bool musicPlays, uint32_t musicLengthMs) {

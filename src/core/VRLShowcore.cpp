@@ -4,7 +4,9 @@
 #include <SDL/SDL.h>
 
 #include <chrono>
+#include <filesystem>
 #include <iostream>
+#include <system_error>
 
 #include "assets/Camera.h"
 #include "assets/GLError.h"
@@ -28,7 +30,19 @@ const char* const defaultScript = "demoscript.txt";
 const char* const scriptFolder = "resources/scripts/";
 } // namespace
 
-std::string VRLShowcore::scriptPathFor(const std::string& firstArgument) {
+bool VRLShowcore::scriptTakenAsGiven(const std::string& firstArgument, const std::string& folder) {
+    // A bare name always means the script folder, even when a file of that name lies at hand.
+    if (firstArgument.find('/') == std::string::npos)
+        return false;
+    const std::filesystem::path given(firstArgument);
+    std::error_code error;
+    return std::filesystem::exists(
+        folder.empty() || given.is_absolute() ? given : std::filesystem::path(folder) / given, error);
+}
+
+std::string VRLShowcore::scriptPathFor(const std::string& firstArgument, const std::string& folder) {
+    if (scriptTakenAsGiven(firstArgument, folder))
+        return firstArgument;
     return scriptFolder + (firstArgument.empty() ? std::string(defaultScript) : firstArgument);
 }
 
@@ -36,6 +50,8 @@ VRLShowcore::VRLShowcore(const std::vector<std::string>& args, EffectRegistratio
     : scriptName(defaultScript), scriptDirectory(scriptFolder) {
     if (args.size() > 1 && !args[1].empty())
         scriptName = args[1];
+    if (scriptTakenAsGiven(scriptName, std::string()))
+        scriptDirectory.clear();
     installHooks();
     RepeatedLog::reset();
     loader = std::make_unique<ResourceLoader>(scriptDirectory + scriptName, registerEffects);

@@ -59,8 +59,12 @@ public:
     // drawn straight into the window (an incomplete stage).
     const FrameBufferObject* finishedStage() const { return stage.finishedFrame(); }
 
-    // Where the script named by the first argument is read from (the default script when empty).
-    static std::string scriptPathFor(const std::string& firstArgument);
+    // Where the script named by the first argument is read from, relative to `folder` (the working
+    // directory when empty): a name with a folder in it as given when that file exists there;
+    // any other name (and the default script, for an empty one) from resources/scripts/.
+    static std::string scriptPathFor(const std::string& firstArgument, const std::string& folder = "");
+    // Whether scriptPathFor takes the first argument as given.
+    static bool scriptTakenAsGiven(const std::string& firstArgument, const std::string& folder);
 
     bool hasFailed() const { return failed; }
     // After a failed start-up or check: one or two lines for standard error that say what failed

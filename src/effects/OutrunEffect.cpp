@@ -11,6 +11,7 @@
 #include "assets/ScreenSpace.h"
 #include "assets/Texture.h"
 #include "assets/VBODynamic.h"
+#include "base/SetupLog.h"
 #include "base/TextUtils.h"
 #include "core/Screen.h"
 #include "runtime/EffectResources.h"
@@ -95,7 +96,7 @@ void RoadTilemap::generate() {
         rowEdges[static_cast<size_t>(row)] = z;
         z = z - tileSize;
     }
-    std::cout << "Tilemap genereated " << generatedFloats() << " / " << capacity << std::endl;
+    SetupLog::out() << "Tilemap genereated " << generatedFloats() << " / " << capacity << std::endl;
     buffer = std::make_unique<VBODynamic>(3, 0, vertexCapacity, 0);
 }
 

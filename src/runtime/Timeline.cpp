@@ -2,14 +2,15 @@
 
 #include <iostream>
 
+#include "base/SetupLog.h"
 #include "runtime/DemoState.h"
 
 Timeline::~Timeline() {
-    std::cout << "[Disposing Timeline Events]" << std::endl;
+    SetupLog::out() << "[Disposing Timeline Events]" << std::endl;
     order.clear();
     orderTimes.clear();
     events.clear();
-    std::cout << "[Disposing Timeline Checkpoints]" << std::endl;
+    SetupLog::out() << "[Disposing Timeline Checkpoints]" << std::endl;
     checkpoints.clear();
 }
 

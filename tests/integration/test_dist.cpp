@@ -94,4 +94,23 @@ TEST(Dist, WithoutDataAnywhereItSaysWhereItLooked) {
         << run.out;
 }
 
+// A script named with its folder, started from a folder that does not hold it: the program takes
+// its data from beside itself, where the name as given finds the script, not a doubled path.
+TEST(Dist, AScriptNamedWithItsFolderIsFoundBesideTheProgram) {
+    TempDir beside("beside");
+    fs::copy_file(SHOWCORE_BINARY, beside.path / "showcore");
+    fs::permissions(beside.path / "showcore", fs::perms::owner_all);
+    beside.write("resources/scripts/mini.txt", std::string("{VRLDS1}\npaths {\n    definition = ") +
+                                                   SHOWCORE_SOURCE_DIR + "/resources/definitions/;\n}\n");
+    DemoFolder elsewhere;
+    elsewhere.useProgram((beside.path / "showcore").string());
+    RunResult run = elsewhere.run({"resources/scripts/mini.txt", "--check"});
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_TRUE(appearsInOrder(run.out, {"Data : " + beside.path.string() +
+                                             " (beside the program; the working directory has no "
+                                             "resources/scripts/mini.txt)",
+                                         "All files found"}))
+        << run.out;
+}
+
 } // namespace

@@ -122,14 +122,17 @@ struct HostileCase {
     std::string target;   // the framebuffer the fade draws into, "" for the window
     std::string calls;    // timeline lines after the fade's start
     std::string absent;   // the log must not hold this (unless empty)
+    std::string script;   // the script argument; the script itself is resources/scripts/demo.txt
 
-    // Most cases need none of the last four.
+    // Most cases need none of the last five.
     HostileCase(const char* name, std::string blocks, std::function<void(const DemoFolder&)> make,
                 std::vector<std::string> args, int exitCode, std::string expected, long maxRssMb,
-                bool once = false, std::string target = "", std::string calls = "", std::string absent = "")
+                bool once = false, std::string target = "", std::string calls = "", std::string absent = "",
+                std::string script = "demo.txt")
         : name(name), blocks(std::move(blocks)), make(std::move(make)), args(std::move(args)),
           exitCode(exitCode), expected(std::move(expected)), maxRssMb(maxRssMb), once(once),
-          target(std::move(target)), calls(std::move(calls)), absent(std::move(absent)) {}
+          target(std::move(target)), calls(std::move(calls)), absent(std::move(absent)),
+          script(std::move(script)) {}
 };
 
 void PrintTo(const HostileCase& c, std::ostream* out) {
@@ -251,6 +254,13 @@ void makeLargeAnimation(const DemoFolder& folder) {
     for (int k = 0; k < 1000000; ++k)
         text += "p 1.2345 2.3456 3.4567\nr 10.5 20.25\n";
     folder.write("misc/path.ani", text);
+}
+
+// The case's script again in a folder of the script folder.
+void makeScriptInAFolder(const DemoFolder& folder) {
+    fs::create_directories(folder.root() / "resources" / "scripts" / "shows");
+    fs::copy_file(folder.root() / "resources" / "scripts" / "demo.txt",
+                  folder.root() / "resources" / "scripts" / "shows" / "demo.txt");
 }
 
 void makeScriptFolder(const DemoFolder& folder) {
@@ -559,6 +569,26 @@ std::vector<HostileCase> hostileCases() {
          2,
          "of --fps (expected a whole number from 1 to 9999)",
          0},
+        {"help_lists_every_rehearsal_key",
+         "",
+         nullptr,
+         {"--help"},
+         0,
+         "                         Tab        show or hide the overlay\n"
+         "                         L          loop the span between the checkpoints around the time",
+         0},
+        // A script named with its folder is read from there; a bare name from the script folder.
+        {"script_named_with_its_folder", "", nullptr, kCheck, 0, "All files found", 0, false, "", "", "",
+         "resources/scripts/demo.txt"},
+        {"script_named_with_its_folder_from_here", "", nullptr, kCheck, 0, "All files found", 0, false, "",
+         "", "", "./resources/scripts/demo.txt"},
+        // A folder that is not there as given still means one in the script folder, as before.
+        {"script_in_a_folder_of_the_script_folder", "", makeScriptInAFolder, kCheck, 0, "All files found", 0,
+         false, "", "", "", "shows/demo.txt"},
+        {"script_named_with_a_folder_found_nowhere", "", nullptr, kCheck, 1,
+         "the demo script nowhere/demo.txt (as given, or resources/scripts/nowhere/demo.txt) is neither in "
+         "the working directory",
+         0, false, "", "", "", "nowhere/demo.txt"},
         {"window_beyond_its_digits",
          "",
          nullptr,
@@ -631,7 +661,7 @@ TEST_P(HostileInput, RefusedWithItsStatusAndReason) {
     folder.writeScript("demo.txt", scriptWith(c.blocks, c.target, c.calls));
     if (c.make)
         c.make(folder);
-    std::vector<std::string> args = {"demo.txt"};
+    std::vector<std::string> args = {c.script};
     args.insert(args.end(), c.args.begin(), c.args.end());
     RunResult run = folder.run(args);
     ASSERT_FALSE(run.timedOut) << "hung; output so far:\n" << run.out;

@@ -64,7 +64,8 @@ TEST(Profile, ATablePerCheckpointSpanWithEveryEffectAndEngineStep) {
     const auto found = tables(run.out);
     ASSERT_EQ(found.size(), 2u) << run.out;
     EXPECT_EQ(found[0].first, "Profile 00:00:000 - 00:00:200, 2 frames");
-    EXPECT_EQ(found[1].first, "Profile 00:00:200 - end, 2 frames");
+    // The last span ends where the run stopped: the last frame showed 00:00:300.
+    EXPECT_EQ(found[1].first, "Profile 00:00:200 - 00:00:300, 2 frames");
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"engine: clock, music, events, clear", "-"},
         {"back (FadeEffect)", "10"},
@@ -94,6 +95,20 @@ TEST(Profile, ATablePerCheckpointSpanWithEveryEffectAndEngineStep) {
     RunResult plain = folder.run({"demo.txt", "--window=320x180", "--capture=plain", "--fps=10"});
     ASSERT_EQ(plain.exitCode, 0) << plain.out;
     EXPECT_EQ(plain.out.find("Profile "), std::string::npos) << plain.out;
+}
+
+// A run stopped before the next checkpoint heads its table with where it stopped, not with the
+// checkpoint it never reached.
+TEST(Profile, ARunStoppedEarlyEndsItsTableWhereItStopped) {
+    DemoFolder folder;
+    folder.writeScript("demo.txt", kTwoEffects);
+    RunResult run = folder.run(
+        {"demo.txt", "--window=320x180", "--capture=frames", "--fps=10", "--stop=00:00:150", "--profile"});
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    const auto found = tables(run.out);
+    ASSERT_EQ(found.size(), 1u) << run.out;
+    EXPECT_EQ(found[0].first, "Profile 00:00:000 - 00:00:100, 2 frames") << run.out;
+    EXPECT_NE(run.out.find("Duration : (0000000100)-[00:00:100]"), std::string::npos) << run.out;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <X11/Xutil.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -583,6 +584,8 @@ TEST_F(Rehearsal, LLoopsTheSpanBetweenTheCheckpointsUntilPressedAgain) {
          ++it, ++backs)
         EXPECT_LT((*it)[1].str(), "00:01:100") << "the music did not go back with the show";
     EXPECT_GE(backs, 2) << looped;
+    EXPECT_EQ(countOf(looped, "[Create effect objects]"), 1u)
+        << "a jump or a loop back set the show up aloud";
 
     pressKey(window, "l");
     ASSERT_TRUE(showcore->waitForOutput("Rehearsal: loop ended at ", kConditionLimitMs))
@@ -594,6 +597,63 @@ TEST_F(Rehearsal, LLoopsTheSpanBetweenTheCheckpointsUntilPressedAgain) {
     pressKey(window, "Escape");
     RunResult run = showcore->wait(kQuitLimitMs);
     EXPECT_EQ(run.exitCode, 0) << run.out;
+}
+
+// The text from `from` to the end of the line that holds `needle` after it; "" when there is none.
+std::string upToLineWith(const std::string& text, size_t from, const std::string& needle) {
+    const size_t at = text.find(needle, from);
+    if (at == std::string::npos)
+        return std::string();
+    const size_t end = text.find('\n', at);
+    return text.substr(from, end == std::string::npos ? std::string::npos : end + 1 - from);
+}
+
+// A stop at 8 s and checkpoints at 0 s and 1 s: Right and Shift+Right go at most to the stop, Page
+// Down after the last checkpoint says there is none (log and title), and each jump writes one line.
+TEST_F(Rehearsal, RightStopsAtTheStopAndEachJumpWritesOneLine) {
+    std::string script = movingScript();
+    script.replace(script.find("stop = 01:00:000;"), 17, "stop = 00:08:000;");
+    script.replace(script.find("Checkpoint 00:12:000;"), 21, "Checkpoint 00:01:000;");
+    DemoFolder folder;
+    folder.writeScript("moving.txt", script);
+    auto showcore = folder.start({"moving.txt", "--rehearse"});
+    const unsigned long window = findRehearsalWindow();
+    ASSERT_NE(window, 0u) << showcore->output();
+    pressKey(window, "space");
+    ASSERT_TRUE(eventually([&] { return windowName(window).find("(paused)") != std::string::npos; }));
+    pressKey(window, "Home");
+    ASSERT_TRUE(showcore->waitForOutput("Rehearsal: jump to 00:00:000", kConditionLimitMs))
+        << showcore->output();
+
+    // Each key and the one line it must write, nothing before it since the last.
+    const std::pair<const char*, const char*> steps[] = {
+        {"Right", "Rehearsal: jump to 00:05:000, nearest checkpoint 00:01:000 ("},
+        {"Right", "Rehearsal: jump to 00:08:000, nearest checkpoint 00:01:000, the stop 00:08:000 ("},
+        {"shift+Right", "Rehearsal: Right goes no further than the stop 00:08:000\n"},
+        {"Next", "Rehearsal: no checkpoint after 00:08:000\n"},
+    };
+    for (const auto& [key, line] : steps) {
+        const size_t mark = showcore->output().size();
+        pressKey(window, key);
+        std::string written;
+        ASSERT_TRUE(eventually([&] {
+            written = upToLineWith(showcore->output(), mark, "Rehearsal: ");
+            return !written.empty();
+        })) << key
+            << "\n"
+            << showcore->output();
+        EXPECT_EQ(written.rfind(line, 0), 0u) << key << " wrote:\n" << written;
+        EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 1) << key << " wrote:\n" << written;
+    }
+    EXPECT_TRUE(eventually([&] {
+        return windowName(window).find(": no checkpoint after 00:08:000") != std::string::npos;
+    })) << windowName(window);
+
+    pressKey(window, "Escape");
+    RunResult run = showcore->wait(kQuitLimitMs);
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    // The first load wrote the set-up lines, none of the jumps did.
+    EXPECT_EQ(countOf(run.out, "Creating instance of FadeEffect"), 1u) << run.out;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/RehearsalKeys.h"
@@ -9,12 +10,15 @@
 namespace {
 
 const std::vector<uint32_t> kCheckpoints = {0, 32000, 64000, 96000};
+// Later than every checkpoint, unless a case sets its own.
+constexpr uint32_t kStop = 180000;
 
 struct Jump {
     RehearsalKey key;
     bool shift;
     uint32_t now;
     int64_t target; // -1: no jump
+    uint32_t stop = kStop;
 };
 
 TEST(RehearsalKeys, JumpTargets) {
@@ -35,15 +39,25 @@ TEST(RehearsalKeys, JumpTargets) {
         {RehearsalKey::Reload, false, 40000, -1},
         {RehearsalKey::Loop, false, 40000, -1},
         {RehearsalKey::Overlay, false, 40000, -1},
+        // Forward goes at most to the stop, and nowhere from it or past it.
+        {RehearsalKey::Forward, false, 17000, 20000, 20000},
+        {RehearsalKey::Forward, true, 19000, 20000, 20000},
+        {RehearsalKey::Forward, false, 15000, 20000, 20000},
+        {RehearsalKey::Forward, false, 20000, -1, 20000},
+        {RehearsalKey::Forward, true, 20001, -1, 20000},
+        {RehearsalKey::Back, false, 20001, 15001, 20000},
+        // A checkpoint after the stop is never reached.
+        {RehearsalKey::NextCheckpoint, false, 40000, -1, 50000},
+        {RehearsalKey::NextCheckpoint, false, 40000, 64000, 64000},
     };
     for (const Jump& c : cases)
-        EXPECT_EQ(jumpTarget(c.key, c.shift, c.now, 2000, kCheckpoints), c.target)
+        EXPECT_EQ(jumpTarget(c.key, c.shift, c.now, 2000, kCheckpoints, c.stop), c.target)
             << "key " << static_cast<int>(c.key) << " shift " << c.shift << " at " << c.now;
 }
 
 TEST(RehearsalKeys, CheckpointJumpsWithoutCheckpointsGoNowhere) {
-    EXPECT_EQ(jumpTarget(RehearsalKey::NextCheckpoint, false, 5000, 1000, {}), -1);
-    EXPECT_EQ(jumpTarget(RehearsalKey::PreviousCheckpoint, false, 5000, 1000, {}), -1);
+    EXPECT_EQ(jumpTarget(RehearsalKey::NextCheckpoint, false, 5000, 1000, {}, kStop), -1);
+    EXPECT_EQ(jumpTarget(RehearsalKey::PreviousCheckpoint, false, 5000, 1000, {}, kStop), -1);
 }
 
 TEST(RehearsalKeys, LoopSpans) {
@@ -74,6 +88,26 @@ TEST(RehearsalKeys, LoopSpans) {
             EXPECT_EQ(to, c.to) << c.now;
         }
     }
+}
+
+// Every key the mode takes has a line in the help, and Escape ends it.
+TEST(RehearsalKeys, HelpNamesEveryKey) {
+    const auto help = rehearsalKeyHelp();
+    auto named = [&](const std::string& name) {
+        for (const auto& [key, action] : help)
+            if (key == name && !action.empty())
+                return true;
+        return false;
+    };
+    for (const char* name :
+         {"Space", "Left", "Right", "Page Up", "Page Down", "Home", "R", "Tab", "L", "Escape"})
+        EXPECT_TRUE(named(name)) << name;
+    // As many rows as keys the mode maps, and Escape.
+    int mapped = 0;
+    RehearsalKey key;
+    for (int symbol = 0; symbol < 512; ++symbol)
+        mapped += rehearsalKeyOf(symbol, key);
+    EXPECT_EQ(static_cast<int>(help.size()), mapped + 1);
 }
 
 TEST(RehearsalKeys, NearestCheckpoint) {

@@ -133,4 +133,37 @@ TEST(RehearsalOverlay, TheGraphShowsEachFrameInTheColumnsItLastedAsHighAsItsTime
     EXPECT_EQ(heightOf(right - 100, isInTime), inTime);
 }
 
+// A show held at its target: frames a little either side of 16.7 ms, as a clock's rounding and a
+// swap's jitter give, are all in time; only one that misses the target by more is late.
+TEST(RehearsalOverlay, FramesOnTheTargetAreInTimeAndOnlyMissedOnesAreLate) {
+    const double target = 1000.0 / 60.0;
+    EXPECT_FALSE(missesFrameTarget(target, target));
+    EXPECT_FALSE(missesFrameTarget(17.6, target));
+    EXPECT_TRUE(missesFrameTarget(17.8, target));
+    EXPECT_TRUE(missesFrameTarget(33.3, target));
+
+    const double onTarget[] = {16.2, 16.667, 17.1, 17.6, 16.9};
+    RehearsalOverlay overlay;
+    uint32_t ticks = 0;
+    for (int i = 0; i < 300; ++i) {
+        ticks += 17;
+        overlay.recordFrame(ticks, i == 150 ? 33.4 : onTarget[i % 5]);
+    }
+    EXPECT_NEAR(overlay.medianFrameMs(), 16.9, 0.01);
+    overlay.paint(OverlayFacts{}, target);
+    const PixelCanvas& canvas = overlay.picture();
+    auto isLate = [](uint32_t p) { return (p >> 24) == 255 && ((p >> 16) & 255) < 100 && (p & 255) == 255; };
+    std::vector<int> lateColumns;
+    for (int x = 0; x < canvas.width(); ++x)
+        for (int y = 0; y < canvas.height(); ++y)
+            if (isLate(canvas.pixel(x, y))) {
+                lateColumns.push_back(x);
+                break;
+            }
+    // The one missed frame of 33.4 ms spans two columns of 25 ms at most, and nothing else is late.
+    ASSERT_FALSE(lateColumns.empty()) << "the missed frame is not late";
+    EXPECT_LE(lateColumns.size(), 3u);
+    EXPECT_EQ(lateColumns.back() - lateColumns.front() + 1, static_cast<int>(lateColumns.size()));
+}
+
 } // namespace

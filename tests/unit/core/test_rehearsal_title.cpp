@@ -13,6 +13,7 @@ TEST(RehearsalTitle, ShowsTheTimeAndTheScale) {
         float scale;
         const char* loop;
         const char* title;
+        const char* note = "";
     };
     const Case cases[] = {
         {12000, false, 1.0f, "", "Showcore rehearsal 00:12:000, nearest checkpoint none, scale 1"},
@@ -21,7 +22,11 @@ TEST(RehearsalTitle, ShowsTheTimeAndTheScale) {
         {0, false, 0.5f, "", "Showcore rehearsal 00:00:000, nearest checkpoint none, scale 0.5"},
         {3000, false, 1.0f, "00:01:000 to 00:04:000",
          "Showcore rehearsal 00:03:000, nearest checkpoint none, scale 1, loop 00:01:000 to 00:04:000"},
+        {20000, true, 1.0f, "",
+         "Showcore rehearsal 00:20:000, nearest checkpoint none (paused), scale 1: no checkpoint after "
+         "00:20:000",
+         "no checkpoint after 00:20:000"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(RehearsalTitle::text(c.time, c.paused, c.scale, c.loop), c.title);
+        EXPECT_EQ(RehearsalTitle::text(c.time, c.paused, c.scale, c.loop, c.note), c.title);
 }

@@ -73,7 +73,7 @@ int64_t jumpTarget(RehearsalKey key, bool shift, uint32_t now, uint32_t bar,
     case RehearsalKey::NextCheckpoint:
         for (uint32_t c : checkpoints)
             if (c > now)
-                return c <= stop ? c : -1;
+                return c <= stop ? static_cast<int64_t>(c) : -1;
         return -1;
     default:
         return -1;

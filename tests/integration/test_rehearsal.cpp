@@ -17,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <regex>
 #include <string>
 #include <thread>
@@ -538,6 +539,20 @@ TEST_F(Rehearsal, TabShowsTheOverlayOverThePictureButNeverInTheHeldPicture) {
     EXPECT_EQ(run.exitCode, 0) << run.out;
 }
 
+// Starts a rehearsal of `script` (as moving.txt) and pauses it at 0 s, however slow the start.
+void startPausedAtZero(const DemoFolder& folder, const std::string& script,
+                       std::unique_ptr<RunningShowcore>& showcore, unsigned long& window) {
+    folder.writeScript("moving.txt", script);
+    showcore = folder.start({"moving.txt", "--rehearse"});
+    window = findRehearsalWindow();
+    ASSERT_NE(window, 0u) << showcore->output();
+    pressKey(window, "space");
+    ASSERT_TRUE(eventually([&] { return windowName(window).find("(paused)") != std::string::npos; }));
+    pressKey(window, "Home");
+    ASSERT_TRUE(showcore->waitForOutput("Rehearsal: jump to 00:00:000", kConditionLimitMs))
+        << showcore->output();
+}
+
 // Checkpoints at 1 s and 3 s: L at 1 s loops to 3 s and back, as a jump does (the music goes with
 // it), and L again plays on past the span.
 TEST_F(Rehearsal, LLoopsTheSpanBetweenTheCheckpointsUntilPressedAgain) {
@@ -545,17 +560,13 @@ TEST_F(Rehearsal, LLoopsTheSpanBetweenTheCheckpointsUntilPressedAgain) {
     script.replace(script.find("Checkpoint 00:00:000;"), 21, "Checkpoint 00:01:000;");
     script.replace(script.find("Checkpoint 00:12:000;"), 21, "Checkpoint 00:03:000;");
     DemoFolder folder;
-    folder.writeScript("moving.txt", script);
-    auto showcore = folder.start({"moving.txt", "--rehearse"});
-    const unsigned long window = findRehearsalWindow();
-    ASSERT_NE(window, 0u) << showcore->output();
+    std::unique_ptr<RunningShowcore> showcore;
+    unsigned long window = 0;
+    startPausedAtZero(folder, script, showcore, window);
+    if (HasFatalFailure())
+        return;
 
     // Paused on the checkpoint at 1 s, so that L finds the span 1 s to 3 s however slow the start.
-    pressKey(window, "space");
-    ASSERT_TRUE(eventually([&] { return windowName(window).find("(paused)") != std::string::npos; }));
-    pressKey(window, "Home");
-    ASSERT_TRUE(showcore->waitForOutput("Rehearsal: jump to 00:00:000", kConditionLimitMs))
-        << showcore->output();
     pressKey(window, "Next");
     ASSERT_TRUE(showcore->waitForOutput("Rehearsal: jump to 00:01:000", kConditionLimitMs))
         << showcore->output();
@@ -615,15 +626,11 @@ TEST_F(Rehearsal, RightStopsAtTheStopAndEachJumpWritesOneLine) {
     script.replace(script.find("stop = 01:00:000;"), 17, "stop = 00:08:000;");
     script.replace(script.find("Checkpoint 00:12:000;"), 21, "Checkpoint 00:01:000;");
     DemoFolder folder;
-    folder.writeScript("moving.txt", script);
-    auto showcore = folder.start({"moving.txt", "--rehearse"});
-    const unsigned long window = findRehearsalWindow();
-    ASSERT_NE(window, 0u) << showcore->output();
-    pressKey(window, "space");
-    ASSERT_TRUE(eventually([&] { return windowName(window).find("(paused)") != std::string::npos; }));
-    pressKey(window, "Home");
-    ASSERT_TRUE(showcore->waitForOutput("Rehearsal: jump to 00:00:000", kConditionLimitMs))
-        << showcore->output();
+    std::unique_ptr<RunningShowcore> showcore;
+    unsigned long window = 0;
+    startPausedAtZero(folder, script, showcore, window);
+    if (HasFatalFailure())
+        return;
 
     // Each key and the one line it must write, nothing before it since the last.
     const std::pair<const char*, const char*> steps[] = {

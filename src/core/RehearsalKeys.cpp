@@ -30,8 +30,7 @@ const KeyRow kKeys[] = {
     {SDLK_HOME, RehearsalKey::Start, "Home", "the start"},
     {SDLK_r, RehearsalKey::Reload, "R", "reload (also when a file of the show changes on disk)"},
     {SDLK_TAB, RehearsalKey::Overlay, "Tab", "show or hide the overlay"},
-    {SDLK_l, RehearsalKey::Loop, "L",
-     "loop the span between the checkpoints around the time; L again ends it"},
+    {SDLK_l, RehearsalKey::Loop, "L", "loop the checkpoint span the show is in; L again ends the loop"},
 };
 
 } // namespace

@@ -575,7 +575,8 @@ std::vector<HostileCase> hostileCases() {
          {"--help"},
          0,
          "                         Tab        show or hide the overlay\n"
-         "                         L          loop the span between the checkpoints around the time",
+         "                         L          loop the checkpoint span the show is in; L again ends the "
+         "loop\n",
          0},
         // A script named with its folder is read from there; a bare name from the script folder.
         {"script_named_with_its_folder", "", nullptr, kCheck, 0, "All files found", 0, false, "", "", "",

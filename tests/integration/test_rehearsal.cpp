@@ -218,7 +218,14 @@ TEST_F(Rehearsal, PauseHoldsThePictureAndAJumpShowsTheFrameOfThatStartPosition) 
 
     pressKey(window, "space");
     ASSERT_TRUE(eventually([&] { return windowName(window).find("(paused)") != std::string::npos; }));
-    const Picture first = readWindow(window);
+    // The title changes just before the frame it holds is shown: read once two reads agree.
+    Picture first;
+    ASSERT_TRUE(eventually([&] {
+        Picture now = readWindow(window);
+        const bool settled = same(now, first);
+        first = std::move(now);
+        return settled;
+    }));
     std::this_thread::sleep_for(std::chrono::seconds(1));
     const Picture second = readWindow(window);
     EXPECT_TRUE(same(first, second)) << "the paused picture changed";

@@ -14,12 +14,17 @@
 #include "app/Yuv420.h"
 #include "assets/FrameBufferObject.h"
 #include "assets/PngWriter.h"
+#include "base/FileReader.h"
 #include "base/TextUtils.h"
 #include "core/VRLShowcore.h"
 
 namespace {
 int clockFps = 60;
 uint64_t clockCalls = 0;
+
+std::string frameName(int index) {
+    return "frame-" + padLeft(intToString(index), 6) + ".png";
+}
 
 bool writeAll(int fd, const uint8_t* data, size_t size) {
     while (size > 0) {
@@ -55,28 +60,40 @@ FrameCapture::FrameCapture(std::string t, bool video, int rate)
 FrameCapture::~FrameCapture() {
     std::string ignored;
     close(ignored);
+    if (staging.exists())
+        finish(false, ignored);
 }
 
-bool FrameCapture::checkTarget(std::string& error) const {
+bool FrameCapture::checkTarget(std::string& error) {
     if (!toVideo) {
-        if (::mkdir(target.c_str(), 0755) != 0 && errno != EEXIST) {
+        if (::mkdir(target.c_str(), 0755) == 0)
+            createdFolder = true;
+        else if (errno != EEXIST) {
             error = "cannot create the capture folder '" + target + "': " + std::strerror(errno);
             return false;
         }
         struct stat info {};
         if (::stat(target.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
-            ::access(target.c_str(), W_OK) != 0) {
+            ::access(target.c_str(), W_OK) != 0 || !staging.create(target, error)) {
             error = "cannot write into the capture folder '" + target + "'";
             return false;
         }
         return true;
     }
-    const size_t slash = target.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
+    const std::string folder = StagingFolder::folderOf(target);
     struct stat info {};
-    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || ::access(folder.c_str(), W_OK) != 0 ||
-        (::stat(target.c_str(), &info) == 0 && S_ISDIR(info.st_mode))) {
+    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || ::access(folder.c_str(), W_OK) != 0) {
         error = "cannot create the video file '" + target + "'";
+        return false;
+    }
+    // The finished video is renamed over the target: only a file may stand there.
+    const std::string problem = fileTypeProblem(target);
+    if (!problem.empty()) {
+        error = "cannot create the video file '" + target + "': it " + problem;
+        return false;
+    }
+    if (!staging.create(folder, error)) {
+        error = "cannot create the video file '" + target + "': " + error;
         return false;
     }
     return true;
@@ -105,9 +122,9 @@ bool FrameCapture::open(int w, int h, const std::string& soundTrack, std::string
     pixels.resize(pixelCount * (toVideo ? 4 : 3));
     outgoing.resize(pixels.size());
     converted.resize(toVideo ? yuv420Size(sourceWidth, sourceHeight) : pixels.size());
+    if (!staging.exists() && !checkTarget(error))
+        return false;
     if (!toVideo) {
-        if (!checkTarget(error))
-            return false;
         writer = std::thread(&FrameCapture::writerLoop, this);
         return true;
     }
@@ -166,7 +183,11 @@ bool FrameCapture::open(int w, int h, const std::string& soundTrack, std::string
         if (!soundTrack.empty())
             args.insert(args.end(), {"-c:a", "aac", "-b:a", "192k"});
     }
-    args.push_back("file:" + target);
+    // The staged file has no extension to tell the encoder the container: it is named here.
+    const char* container = endsWith(target, ".webm")  ? "webm"
+                            : endsWith(target, ".mkv") ? "matroska"
+                                                       : "mp4";
+    args.insert(args.end(), {"-f", container, "file:" + staging.file("video")});
 
     int fds[2];
     if (::pipe(fds) != 0) {
@@ -264,8 +285,7 @@ bool FrameCapture::store(int index, std::string& error) {
     const size_t stride = static_cast<size_t>(w) * 3;
     for (int y = 0; y < h; ++y)
         std::memcpy(converted.data() + y * stride, outgoing.data() + (h - 1 - y) * stride, stride);
-    const std::string path = target + "/frame-" + padLeft(intToString(index), 6) + ".png";
-    return writePng(path, w, h, 3, converted, error);
+    return writePng(staging.file(frameName(index)), w, h, 3, converted, error);
 }
 
 void FrameCapture::writerLoop() {
@@ -334,4 +354,41 @@ bool FrameCapture::close(std::string& error) {
         }
     }
     return ok;
+}
+
+bool FrameCapture::finish(bool succeeded, std::string& error) {
+    bool replaced = false;
+    if (succeeded && staging.exists()) {
+        std::vector<std::pair<std::string, std::string>> moves;
+        std::vector<std::string> stale;
+        if (toVideo) {
+            moves.emplace_back("video", target);
+        } else {
+            for (int k = 0; k < frameIndex; ++k)
+                moves.emplace_back(frameName(k), target + "/" + frameName(k));
+            struct stat info {};
+            if (::stat(musicTrack().c_str(), &info) == 0)
+                moves.emplace_back("music.wav", target + "/music.wav");
+            else if (::lstat((target + "/music.wav").c_str(), &info) == 0 && S_ISREG(info.st_mode))
+                stale.push_back(target + "/music.wav"); // of a capture with music before it
+        }
+        replaced = staging.moveOut(moves, error);
+        // The folder holds this capture only: the frames of a longer one before it go.
+        for (const std::string& old : stale)
+            if (replaced)
+                std::remove(old.c_str());
+        for (int k = frameIndex; replaced && !toVideo; ++k) {
+            const std::string old = target + "/" + frameName(k);
+            struct stat info {};
+            if (::lstat(old.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || std::remove(old.c_str()) != 0)
+                break;
+        }
+    } else if (succeeded) {
+        error = "the capture of '" + target + "' has nothing to move into place";
+    }
+    staging.remove();
+    if (!replaced && createdFolder)
+        ::rmdir(target.c_str()); // only when empty
+    createdFolder = false;
+    return replaced || !succeeded;
 }

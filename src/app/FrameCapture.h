@@ -1,7 +1,8 @@
 #pragma once
 // Offline rendering: a fixed time step per frame, each finished frame written as a PNG
 // into a folder or piped into ffmpeg as one video file. A frame goes out on a thread of its own
-// while the next one renders.
+// while the next one renders. Everything is written into a staging folder beside the target (for
+// a folder, inside it) and replaces what was there only when finish is told the capture succeeded.
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -9,6 +10,8 @@
 #include <sys/types.h>
 #include <thread>
 #include <vector>
+
+#include "app/StagingFolder.h"
 
 class FrameBufferObject;
 
@@ -19,9 +22,9 @@ public:
     FrameCapture(const FrameCapture&) = delete;
     FrameCapture& operator=(const FrameCapture&) = delete;
 
-    // Before any loading: the folder can be created (it is), or the video file's folder exists
-    // and can be written to. False with the reason in error.
-    bool checkTarget(std::string& error) const;
+    // Before any loading: the folder can be created (it is), or the video file's folder exists and
+    // the target is no folder, FIFO or device; the staging folder is made. False with the reason.
+    bool checkTarget(std::string& error);
     // Video only, before open: the frames are read from the show's stage of width x height
     // instead of the window, and the encoder scales them up into the window's letterbox (x, y from
     // the window's lower left, as GL counts) and clears the bands around it, as the show does.
@@ -38,6 +41,16 @@ public:
     // Waits for the last frame, ends the video stream and waits for the encoder; true when
     // everything was written.
     bool close(std::string& error);
+    // After close: a capture that succeeded replaces the target (the video file; in a folder the
+    // frames and music.wav, and frames of an older, longer capture beyond the new last one go);
+    // one that did not leaves it as it was, and a folder the capture created goes again when
+    // empty. The staging folder is gone either way. False with the reason when the replacing fails.
+    bool finish(bool succeeded, std::string& error);
+
+    // Where the music of the capture is written: music.wav in the staging folder (after checkTarget).
+    std::string musicTrack() const { return staging.file("music.wav"); }
+    // The staging folder the frames go to until finish; empty before checkTarget or open.
+    const std::string& stagingFolder() const { return staging.path(); }
 
     const std::string& folder() const { return target; }
     // Frames handed over, less the one that failed; after close, the frames in the target.
@@ -60,6 +73,8 @@ private:
     std::vector<uint8_t> pixels; // read back from GL, rows bottom up
     int pipeFd = -1;
     pid_t encoder = -1;
+    StagingFolder staging;
+    bool createdFolder = false; // checkTarget made the capture folder
 
     // The writer: it owns `outgoing` and `converted` while `busy`.
     void writerLoop();

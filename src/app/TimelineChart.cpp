@@ -11,6 +11,7 @@
 #include "runtime/Event.h"
 #include "runtime/Timeline.h"
 #include "script/ParameterGroup.h"
+#include "script/Tempo.h"
 
 namespace {
 
@@ -163,8 +164,8 @@ TimelineChart TimelineChart::build(const Timeline& timeline, const ParameterGrou
     if (musicPlays && systemGroup)
         chart.startPosition = millisecondsOf(systemGroup->get("start"));
     if (sound) {
-        const float bpm = std::strtof(sound->get("bpm").c_str(), nullptr);
-        chart.bpm = bpm > 0.0f && std::isfinite(bpm) ? bpm : 0.0f;
+        chart.bpm = static_cast<float>(Tempo::beatsPerMinute(sound->get("bpm")));
+        chart.bpmProblem = Tempo::problem(sound->get("bpm"));
     }
 
     Simulation simulation(chart, effects, system ? system->get("framebuffers") : nullptr);

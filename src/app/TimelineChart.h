@@ -61,8 +61,9 @@ public:
     uint32_t length = 0;
     // The start position (the "system" block's start when music plays), 0 when none.
     uint32_t startPosition = 0;
-    // The "sound" block's bpm, 0 when it gives none.
+    // The "sound" block's bpm, 0 when it gives none or one that makes no sense (bpmProblem says why).
     float bpm = 0.0f;
+    std::string bpmProblem;
     uint32_t musicLength = 0;
     size_t eventCount = 0;
 };

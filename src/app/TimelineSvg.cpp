@@ -11,26 +11,43 @@
 #include <utility>
 #include <vector>
 
+#include "app/StagingFolder.h"
 #include "audio/Sound.h"
+#include "base/FileReader.h"
 #include "base/Timestamp.h"
 
 namespace {
 
-// Vertical layout, top to bottom.
+// Vertical layout, top to bottom, for a caption of one title line and one summary line.
 constexpr double titleY = 24.0;
+constexpr double titleSize = 16.0;
+constexpr double titleLineHeight = 20.0;
 constexpr double subtitleY = 42.0;
-constexpr double waveTop = 54.0;
+constexpr double subtitleSize = 12.0;
+constexpr double subtitleLineHeight = 15.0;
+constexpr double firstWaveTop = 54.0;
 constexpr double waveHeight = 70.0;
-constexpr double axisTop = waveTop + waveHeight;
-constexpr double checkpointBandTop = axisTop + 32.0;
-constexpr double firstRowTop = checkpointBandTop + 30.0;
 constexpr double rightMargin = 110.0;
+constexpr double legendSize = 11.0;
+constexpr double legendLineHeight = 14.0;
 constexpr double legendHeight = 44.0;
+constexpr double captionX = 12.0;
 // Bars inside a row.
 constexpr double barInset = 2.0;
 constexpr double barHeight = 16.0;
 // A generous width per character of the 11 px labels, so that a label said to fit does.
 constexpr double charWidth = 6.3;
+// Bold text is wider.
+constexpr double boldFactor = 1.12;
+// Grid lines closer than this are not drawn: the picture's size does not grow with the bpm.
+constexpr double minGridPixels = 2.0;
+
+const char* const legend =
+    "Rows by draw layer (left), then name. A bar: the instance runs (label: instance · class → render "
+    "target; "
+    "dashed outline: into a framebuffer; red outline: also running on another layer). Ticks below a bar: "
+    "method calls. Red marks: a start or stop that does nothing. Dashed lines: checkpoints. Hover for "
+    "details.";
 
 // Pixels per second: about 12 for a show of minutes, more for a short one, at most 12 000 pixels.
 double scaleFor(uint32_t lengthMs) {
@@ -39,7 +56,7 @@ double scaleFor(uint32_t lengthMs) {
 }
 
 std::string num(double value) {
-    char text[32];
+    char text[64];
     std::snprintf(text, sizeof text, "%.1f", value);
     std::string out = text;
     if (out.size() > 2 && out.compare(out.size() - 2, 2, ".0") == 0)
@@ -107,11 +124,52 @@ std::string timeText(uint32_t ms) {
     return Timestamp(ms).text();
 }
 
-double textWidth(const std::string& text) {
-    size_t characters = 0;
+// The characters of a UTF-8 text, each with its bytes.
+std::vector<std::string> charactersOf(const std::string& text) {
+    std::vector<std::string> out;
     for (unsigned char c : text)
-        characters += (c & 0xc0) != 0x80;
-    return characters * charWidth;
+        if ((c & 0xc0) != 0x80 || out.empty())
+            out.emplace_back(1, static_cast<char>(c));
+        else
+            out.back() += static_cast<char>(c);
+    return out;
+}
+
+// The text in lines no wider than `room` at `fontSize`: broken between words, and inside a word
+// (a long file name) only when the word alone is too wide.
+std::vector<std::string> wrap(const std::string& text, double room, double fontSize, double factor = 1.0) {
+    auto fits = [&](const std::string& line) {
+        return TimelineSvg::textWidth(line, fontSize) * factor <= room;
+    };
+    std::vector<std::string> lines(1);
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t space = text.find(' ', at);
+        const std::string word = text.substr(at, space == std::string::npos ? std::string::npos : space - at);
+        at = space == std::string::npos ? text.size() : space + 1;
+        const std::string joined = lines.back().empty() ? word : lines.back() + " " + word;
+        if (fits(joined)) {
+            lines.back() = joined;
+            continue;
+        }
+        if (!lines.back().empty())
+            lines.emplace_back();
+        for (const std::string& character : charactersOf(word)) {
+            if (!lines.back().empty() && !fits(lines.back() + character))
+                lines.emplace_back();
+            lines.back() += character;
+        }
+    }
+    return lines;
+}
+
+// Lines of a text element, one tspan each, starting at (x, y).
+std::string textLines(const std::vector<std::string>& lines, double x, double y, double lineHeight) {
+    std::string out;
+    for (size_t i = 0; i < lines.size(); ++i)
+        out +=
+            "<tspan x=\"" + num(x) + "\" y=\"" + num(y + i * lineHeight) + "\">" + xml(lines[i]) + "</tspan>";
+    return out;
 }
 
 // Light fills that dark text reads on, one per effect class.
@@ -126,18 +184,48 @@ double stepFor(const std::vector<double>& stepsMs, double scale, double minPixel
     return stepsMs.back();
 }
 
+// The line under the title: the show's end, its beat and what the picture holds.
+std::string summaryOf(const TimelineChart& chart) {
+    std::string summary =
+        Timestamp(chart.showEnd).text() + (chart.hasStop ? " (stop)" : " (no stop in the system block)");
+    summary += chart.bpm > 0.0f ? " · " + num(chart.bpm) + " BPM, one bar = " + num(240.0 / chart.bpm) + " s"
+               : chart.bpmProblem.empty() ? " · no bpm in the sound block: grid in seconds"
+                                          : " · " + chart.bpmProblem + ": grid in seconds";
+    summary += " · " + std::to_string(chart.rows.size()) + " effect instances · " +
+               std::to_string(chart.eventCount) + " events · " + std::to_string(chart.checkpoints.size()) +
+               " checkpoints";
+    return summary;
+}
+
 } // namespace
 
 TimelineSvg::TimelineSvg(const TimelineChart& chart, const audio::Sound* music, std::string title)
-    : chart(chart), music(music), title(std::move(title)), scale(scaleFor(chart.length)),
-      rowsTop(firstRowTop) {}
+    : chart(chart), music(music), title(std::move(title)), scale(scaleFor(chart.length)) {
+    const double room = width() - 2.0 * captionX;
+    titleText = wrap(this->title, room, titleSize, boldFactor);
+    summaryText = wrap(summaryOf(chart), room, subtitleSize);
+    legendText = wrap(legend, room, legendSize);
+    const double down =
+        (titleText.size() - 1) * titleLineHeight + (summaryText.size() - 1) * subtitleLineHeight;
+    waveTop = firstWaveTop + down;
+    axisTop = waveTop + waveHeight;
+    checkpointBandTop = axisTop + 32.0;
+    rowsTop = checkpointBandTop + 30.0;
+}
+
+double TimelineSvg::textWidth(const std::string& text, double fontSize) {
+    size_t characters = 0;
+    for (unsigned char c : text)
+        characters += (c & 0xc0) != 0x80;
+    return characters * charWidth * fontSize / 11.0;
+}
 
 double TimelineSvg::width() const {
     return std::ceil(xOf(chart.length) + rightMargin);
 }
 
 double TimelineSvg::height() const {
-    return std::ceil(rowTop(chart.rows.size()) + legendHeight);
+    return std::ceil(rowTop(chart.rows.size()) + legendHeight + (legendText.size() - 1) * legendLineHeight);
 }
 
 std::string TimelineSvg::text() const {
@@ -150,17 +238,11 @@ std::string TimelineSvg::text() const {
     out += "<rect class=\"background\" x=\"0\" y=\"0\" width=\"" + w + "\" height=\"" + h +
            "\" fill=\"#ffffff\"/>\n";
 
-    std::string summary =
-        timeText(chart.showEnd) + (chart.hasStop ? " (stop)" : " (no stop in the system block)");
-    summary += chart.bpm > 0.0f ? " · " + num(chart.bpm) + " BPM, one bar = " + num(240.0 / chart.bpm) + " s"
-                                : " · no bpm in the sound block: grid in seconds";
-    summary += " · " + std::to_string(chart.rows.size()) + " effect instances · " +
-               std::to_string(chart.eventCount) + " events · " + std::to_string(chart.checkpoints.size()) +
-               " checkpoints";
-    out += "<text x=\"12\" y=\"" + num(titleY) + "\" font-size=\"16\" font-weight=\"bold\">" + xml(title) +
-           "</text>\n";
-    out += "<text x=\"12\" y=\"" + num(subtitleY) + "\" font-size=\"12\" fill=\"#555\">" + xml(summary) +
-           "</text>\n";
+    out += "<text class=\"title\" font-size=\"" + num(titleSize) + "\" font-weight=\"bold\">" +
+           textLines(titleText, captionX, titleY, titleLineHeight) + "</text>\n";
+    const double subtitleTop = subtitleY + (titleText.size() - 1) * titleLineHeight;
+    out += "<text class=\"summary\" font-size=\"" + num(subtitleSize) + "\" fill=\"#555\">" +
+           textLines(summaryText, captionX, subtitleTop, subtitleLineHeight) + "</text>\n";
 
     drawRowBackgrounds(out);
     drawGrid(out);
@@ -169,11 +251,8 @@ std::string TimelineSvg::text() const {
     drawRows(out);
 
     const double legendY = rowTop(chart.rows.size()) + 26.0;
-    out += "<text class=\"legend\" x=\"12\" y=\"" + num(legendY) +
-           "\" font-size=\"11\" fill=\"#555\">Rows by draw layer (left), then name. A bar: the instance "
-           "runs (label: instance · class → render target; dashed outline: into a framebuffer; red "
-           "outline: also running on another layer). Ticks below a bar: method calls. Red marks: a "
-           "start or stop that does nothing. Dashed lines: checkpoints. Hover for details.</text>\n";
+    out += "<text class=\"legend\" font-size=\"" + num(legendSize) + "\" fill=\"#555\">" +
+           textLines(legendText, captionX, legendY, legendLineHeight) + "</text>\n";
     out += "</svg>\n";
     return out;
 }
@@ -249,28 +328,32 @@ void TimelineSvg::drawGrid(std::string& out) const {
     if (chart.bpm > 0.0f) {
         const double beat = 60000.0 / chart.bpm;
         const double bar = 4.0 * beat;
-        const double beatPixels = beat * scale / 1000.0;
-        // Bar numbers every 1, 2, 4, ... bars, at least 70 pixels apart.
-        int every = 1;
-        while (every * bar * scale / 1000.0 < 70.0 && every < (1 << 20))
-            every *= 2;
-        const long beats = static_cast<long>(std::floor(chart.length / beat));
-        for (long b = 0; b <= beats; ++b) {
-            const double x = xOf(static_cast<uint32_t>(std::lround(b * beat)));
-            const long barIndex = b / 4;
-            if (b % 4 != 0) {
-                if (beatPixels >= 4.0)
-                    line(x, "#eef0f3", 1.0, "beat");
+        const double barPixels = bar * scale / 1000.0;
+        // Beats when they stand 4 pixels apart; else a line every 1, 2, 4, ... bars, the lines at
+        // least minGridPixels apart, and bar numbers every 1, 2, 4, ... bars, at least 70 pixels apart.
+        const bool beats = barPixels >= 16.0;
+        // Powers of two, worked out in doubles: a tempo far beyond sense still ends.
+        auto barsFor = [barPixels](double minPixels) {
+            return std::max(1.0, std::exp2(std::ceil(std::log2(minPixels / barPixels))));
+        };
+        const double barsPerLine = barsFor(minGridPixels);
+        const double every = std::max(barsPerLine, barsFor(70.0));
+        const double lineMs = beats ? beat : barsPerLine * bar;
+        const long lines = static_cast<long>(std::floor(chart.length / lineMs));
+        for (long i = 0; i <= lines; ++i) {
+            const uint32_t ms = static_cast<uint32_t>(std::lround(i * lineMs));
+            if (beats && i % 4 != 0) {
+                line(xOf(ms), "#eef0f3", 1.0, "beat");
                 continue;
             }
-            const bool labelled = barIndex % every == 0;
-            line(x, labelled ? "#c3c8d0" : "#e0e3e8", 1.0, "bar");
+            const double barIndex = beats ? static_cast<double>(i / 4) : i * barsPerLine;
+            const bool labelled = std::fmod(barIndex, every) == 0.0;
+            line(xOf(ms), labelled ? "#c3c8d0" : "#e0e3e8", 1.0, "bar");
             if (labelled) {
-                out += "<text x=\"" + num(x + 2.0) + "\" y=\"" + num(axisTop + 13.0) +
-                       "\" font-size=\"10\" fill=\"#333\">bar " + std::to_string(barIndex + 1) + "</text>\n";
-                out += "<text x=\"" + num(x + 2.0) + "\" y=\"" + num(axisTop + 25.0) +
-                       "\" font-size=\"9\" fill=\"#777\">" +
-                       timeText(static_cast<uint32_t>(std::lround(b * beat))) + "</text>\n";
+                out += "<text x=\"" + num(xOf(ms) + 2.0) + "\" y=\"" + num(axisTop + 13.0) +
+                       "\" font-size=\"10\" fill=\"#333\">bar " + num(barIndex + 1) + "</text>\n";
+                out += "<text x=\"" + num(xOf(ms) + 2.0) + "\" y=\"" + num(axisTop + 25.0) +
+                       "\" font-size=\"9\" fill=\"#777\">" + timeText(ms) + "</text>\n";
             }
         }
     } else {
@@ -310,7 +393,7 @@ void TimelineSvg::drawCheckpoints(std::string& out) const {
         const double x = xOf(time);
         const std::string label = timeText(time);
         int lane = x >= lineEnd[0] ? 0 : x >= lineEnd[1] ? 1 : 0;
-        lineEnd[lane] = x + textWidth(label) + 8.0;
+        lineEnd[lane] = x + textWidth(label, 11.0) + 8.0;
         out += "<g class=\"checkpoint\" data-time=\"" + std::to_string(time) + "\"><title>Checkpoint " +
                label + "</title>";
         out += "<line x1=\"" + num(x) + "\" y1=\"" + num(waveTop) + "\" x2=\"" + num(x) + "\" y2=\"" +
@@ -350,7 +433,7 @@ void TimelineSvg::drawRows(std::string& out) const {
         colours[name] = palette[index++ % (sizeof palette / sizeof palette[0])];
 
     const double end = xOf(chart.length);
-    out += "<text x=\"12\" y=\"" + num(firstRowTop - 6.0) +
+    out += "<text x=\"12\" y=\"" + num(rowsTop - 6.0) +
            "\" font-size=\"10\" fill=\"#777\">layer  instance · class</text>\n";
     out += "<g class=\"rows\">\n";
     for (size_t r = 0; r < chart.rows.size(); ++r) {
@@ -414,7 +497,7 @@ void TimelineSvg::drawRows(std::string& out) const {
                     choices = {arrow};
                 }
                 for (const std::string& label : choices)
-                    if (px + textWidth(label) <= limit - 2.0) {
+                    if (px + textWidth(label, 11.0) <= limit - 2.0) {
                         out += "<text x=\"" + num(px) + "\" y=\"" + num(top + 14.0) +
                                "\" font-size=\"11\" fill=\"#1a1a1a\">" + xml(label) + "</text>";
                         break;
@@ -447,25 +530,39 @@ void TimelineSvg::drawRows(std::string& out) const {
     out += "</g>\n";
 }
 
-bool TimelineSvg::write(const std::string& path, std::string& error) const {
-    const std::string part = path + ".part";
-    auto fail = [&](const char* what) {
-        error = std::string("cannot ") + what + " the timeline picture " + path + " (" +
-                std::strerror(errno) + ")";
-        std::remove(part.c_str());
+bool TimelineSvg::checkTarget(const std::string& path, std::string& error) {
+    // The picture is renamed over the target: only a file may stand there.
+    const std::string problem = fileTypeProblem(path);
+    if (problem.empty())
+        return true;
+    error = "cannot write the timeline picture " + path + " (it " + problem + ")";
+    return false;
+}
+
+bool TimelineSvg::write(const std::string& path, std::string& error, bool (*stopped)()) const {
+    auto fail = [&](const std::string& why) {
+        error = "cannot write the timeline picture " + path + " (" + why + ")";
         return false;
     };
+    if (!checkTarget(path, error))
+        return false;
+    StagingFolder staging;
+    std::string why;
+    if (!staging.create(StagingFolder::folderOf(path), why))
+        return fail(why);
     {
-        std::ofstream file(part, std::ios::binary | std::ios::trunc);
-        if (!file)
-            return fail("write");
+        std::ofstream file(staging.file("timeline.svg"), std::ios::binary | std::ios::trunc);
         const std::string document = text();
         file.write(document.data(), static_cast<std::streamsize>(document.size()));
         file.close();
         if (!file)
-            return fail("write");
+            return fail(std::strerror(errno));
     }
-    if (std::rename(part.c_str(), path.c_str()) != 0)
-        return fail("move into place");
+    if (stopped && stopped()) {
+        error = "the timeline picture " + path + " is not written: stopped";
+        return false;
+    }
+    if (!staging.moveOut({{"timeline.svg", path}}, why))
+        return fail(why);
     return true;
 }

@@ -62,16 +62,10 @@ void captureFrame(uint32_t) {
         activeProgress->frameDone(activeCapture->framesWritten(), secondsSinceCaptureStarted());
 }
 
-// A failed capture leaves no half-written video behind; frames already in a folder stay there.
-void reportUnfinishedCapture(const FrameCapture& capture, bool video) {
-    if (video) {
-        std::error_code ignored;
-        if (std::filesystem::remove(capture.folder(), ignored))
-            std::cerr << "showcore: removed the unfinished video '" << capture.folder() << "'" << std::endl;
-        return;
-    }
-    std::cerr << "showcore: the capture is unfinished: " << capture.framesWritten()
-              << " frames were written to '" << capture.folder() << "'" << std::endl;
+// A capture that did not succeed leaves the target as it was.
+void reportUnfinishedCapture(const FrameCapture& capture) {
+    std::cerr << "showcore: the capture is unfinished after " << capture.framesWritten() << " frames; '"
+              << capture.folder() << "' is left as it was" << std::endl;
 }
 
 // Only stores the signal: the main loop ends the show at the next frame, the start-up at the next
@@ -86,6 +80,8 @@ void installStopHandlers() {
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    // A file beyond the size limit is a failed write, reported and cleaned up, not the end.
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 // The shell's convention for a program ended by a signal: 128 + its number.
@@ -95,23 +91,40 @@ int exitStatus(bool failed) {
     return failed ? 1 : 0;
 }
 
-// The checked script's timeline drawn beside its music, into path.
+bool stopRequested() {
+    return VRLShowcore::stopSignal != 0;
+}
+
+// The checked script's timeline drawn beside its music, into path. A stop signal ends it at its
+// next step, leaving the file as it was.
 bool writeTimelinePicture(const std::string& path, const std::string& scriptPath) {
     if (!VRLShowcore::timeline) {
         std::cerr << "showcore: no timeline to draw" << std::endl;
         return false;
     }
+    auto stopped = [&path] {
+        if (!stopRequested())
+            return false;
+        std::cout << "Timeline picture stopped by " << VRLShowcore::stopSignalName() << ": " << path
+                  << " is not written" << std::endl;
+        return true;
+    };
     const ParameterGroup* sound = VRLShowcore::parameters ? VRLShowcore::parameters->get("sound") : nullptr;
     std::unique_ptr<audio::Sound> music;
     // The check has decoded it once already; a file that fails now only loses the waveform.
     if (sound && sound->get("play") == "1")
         audio::decodeSoundFile(Music::musicPath(), music);
+    if (stopped())
+        return false;
     const TimelineChart chart = TimelineChart::build(*VRLShowcore::timeline, VRLShowcore::effects,
                                                      VRLShowcore::parameters, music ? music->lengthMs() : 0);
+    if (stopped())
+        return false;
     const TimelineSvg picture(chart, music.get(), std::filesystem::path(scriptPath).filename().string());
     std::string error;
-    if (!picture.write(path, error)) {
-        std::cerr << "showcore: " << error << std::endl;
+    if (!picture.write(path, error, stopRequested)) {
+        if (!stopped())
+            std::cerr << "showcore: " << error << std::endl;
         return false;
     }
     std::cout << "Timeline picture written to " << path << " (" << chart.rows.size() << " effect instances, "
@@ -188,6 +201,13 @@ int runDemo(const CommandLine& options, const char* programName) {
     }
 
     if (checkOnly) {
+        // A target that cannot take the picture is reported before the check, not after.
+        std::string error;
+        if (!options.timeline.empty() && !TimelineSvg::checkTarget(options.timeline, error)) {
+            std::cerr << "showcore: " << error << std::endl;
+            showcore.shutdown();
+            return 1;
+        }
         showcore.check(settings);
         bool failed = showcore.hasFailed();
         if (!failed && !options.timeline.empty())
@@ -220,13 +240,10 @@ int runDemo(const CommandLine& options, const char* programName) {
         int frames = 0;
         const bool spanKnown = showcore.captureSpan(options.fps, from, to, frames);
         if (opened && Music::musicLoaded && spanKnown) {
-            soundTrack = video ? options.capture + ".music.wav" : options.capture + "/music.wav";
+            soundTrack = capture.musicTrack();
             // A video without its music is no capture of the show.
             if (!Music::writeMusicWav(soundTrack, from, to)) {
-                error = "cannot write the music of the capture to " + soundTrack;
-                std::error_code ignored;
-                if (std::filesystem::is_regular_file(soundTrack, ignored))
-                    std::filesystem::remove(soundTrack, ignored);
+                error = "cannot write the music of the capture of '" + options.capture + "'";
                 soundTrack.clear();
                 opened = false;
             }
@@ -247,6 +264,8 @@ int runDemo(const CommandLine& options, const char* programName) {
         if (!opened) {
             std::cerr << "showcore: " << error << std::endl;
             showcore.shutdown();
+            capture.finish(false, error);
+            reportUnfinishedCapture(capture);
             return 1;
         }
         FrameCapture::installClock(options.fps);
@@ -278,13 +297,18 @@ int runDemo(const CommandLine& options, const char* programName) {
         VRLShowcore::windowShowsEvery = 1;
         std::string error;
         bool closed = capture.close(error);
-        if (options.captureToVideo() && !soundTrack.empty())
-            std::remove(soundTrack.c_str());
         if (!closed)
             std::cerr << "showcore: " << error << std::endl;
-        if (!closed || captureFailed) {
-            reportUnfinishedCapture(capture, options.captureToVideo());
+        // A capture ended by a signal keeps what it has; one whose start-up failed has nothing.
+        const bool succeeded = closed && !captureFailed && !failed && capture.framesWritten() > 0;
+        if (!capture.finish(succeeded, error)) {
+            std::cerr << "showcore: " << error << std::endl;
+            reportUnfinishedCapture(capture);
             return 1;
+        }
+        if (!succeeded) {
+            reportUnfinishedCapture(capture);
+            return failed ? exitStatus(failed) : 1;
         }
         if (VRLShowcore::stopSignal != 0)
             std::cout << "Capture stopped by " << VRLShowcore::stopSignalName() << " after "

@@ -8,6 +8,7 @@
 
 #include "runtime/DemoState.h"
 #include "runtime/Timeline.h"
+#include "script/Tempo.h"
 
 namespace {
 
@@ -105,8 +106,8 @@ int64_t nearestCheckpoint(uint32_t time, const std::vector<uint32_t>& checkpoint
 }
 
 uint32_t barLength(const std::string& bpm) {
-    const float beats = std::strtof(bpm.c_str(), nullptr);
-    if (!(beats > 0.0f) || !std::isfinite(beats))
+    const double beats = Tempo::beatsPerMinute(bpm);
+    if (beats <= 0.0)
         return 1000;
     return static_cast<uint32_t>(std::lround(4.0 * 60000.0 / beats));
 }

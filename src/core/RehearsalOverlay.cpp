@@ -10,6 +10,7 @@
 #include "base/TextUtils.h"
 #include "core/RehearsalKeys.h"
 #include "core/RehearsalTitle.h"
+#include "script/Tempo.h"
 
 namespace {
 
@@ -45,8 +46,8 @@ bool missesFrameTarget(double frameMs, double targetMs) {
 }
 
 std::string barBeatText(uint32_t time, const std::string& bpm) {
-    const double beatsPerMinute = std::strtod(bpm.c_str(), nullptr);
-    if (!(beatsPerMinute > 0.0) || !std::isfinite(beatsPerMinute))
+    const double beatsPerMinute = Tempo::beatsPerMinute(bpm);
+    if (beatsPerMinute <= 0.0)
         return "no bpm";
     const auto beats = static_cast<uint64_t>(std::floor(time * beatsPerMinute / 60000.0));
     return "bar " + std::to_string(beats / 4 + 1) + "." + std::to_string(beats % 4 + 1);

@@ -116,8 +116,8 @@ void VRLShowcore::check(const ScreenSettings& window) {
         return;
     if (phase(loader->parseScript()) && !interrupted() && phase(loader->checkFiles()) && !interrupted() &&
         phase(loader->checkWithGL()) && !interrupted() && phase(loader->checkFramebuffers(window)) &&
-        !interrupted())
-        phase(loader->parseTimeline());
+        !interrupted() && phase(loader->parseTimeline()))
+        interrupted();
 }
 
 void VRLShowcore::enableRehearsal() {

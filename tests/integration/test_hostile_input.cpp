@@ -9,7 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -191,9 +194,12 @@ void makeMusic(const DemoFolder& folder) {
     folder.write("sound/one.wav", wav(8000, 8000)); // one second
 }
 
-void makeMusicAndBlockItsTrack(const DemoFolder& folder) {
-    makeMusic(folder);
-    fs::create_directories(folder.root() / "out.mp4.music.wav");
+void makeFifoTarget(const DemoFolder& folder) {
+    ASSERT_EQ(::mkfifo((folder.root() / "out.mp4").c_str(), 0644), 0);
+}
+
+void makeFifoPicture(const DemoFolder& folder) {
+    ASSERT_EQ(::mkfifo((folder.root() / "out.svg").c_str(), 0644), 0);
 }
 
 void makeFrameBlocked(const DemoFolder& folder) {
@@ -265,6 +271,15 @@ void makeScriptInAFolder(const DemoFolder& folder) {
 
 void makeScriptFolder(const DemoFolder& folder) {
     fs::create_directories(folder.root() / "resources" / "scripts" / "folder");
+}
+
+std::string tempoBlock(const std::string& bpm) {
+    return "sound {\n    bpm = " + bpm + ";\n}\n";
+}
+
+std::string tempoWarning(const std::string& bpm) {
+    return "Warning : resources/scripts/demo.txt, block 'sound': bpm '" + bpm +
+           "' is not a number from 1 to 1000; the show has no beat";
 }
 
 const std::string kFifoText = "Failed to load sound!\nFile : 'sound/pipe.wav'\nReason : is a FIFO";
@@ -351,19 +366,21 @@ std::vector<HostileCase> hostileCases() {
          "ResourceLoader : unknown\nResourceLoader:\nMessage :\nFailed to open screen : "
          "99999x40000Failed to set screenmode!\n",
          0},
-        {"capture_without_its_music",
-         soundBlock("one.wav"),
-         makeMusicAndBlockItsTrack,
-         {"--window=64x36", "--capture=out.mp4", "--fps=10", "--stop=00:00:300"},
-         1,
-         "showcore: cannot write the music of the capture to out.mp4.music.wav\n",
-         0},
-        {"capture_failing_says_where_its_frames_are",
+        // The frames are moved into the folder at the end; one that cannot be leaves it as it was.
+        {"capture_failing_says_the_folder_is_as_it_was",
          "",
          makeFrameBlocked,
          {"--window=64x36", "--capture=frames", "--fps=10", "--stop=00:00:500"},
          1,
-         "showcore: the capture is unfinished: 2 frames were written to 'frames'\n",
+         "showcore: cannot replace 'frames/frame-000002.png': it is a directory\n"
+         "showcore: the capture is unfinished after 5 frames; 'frames' is left as it was\n",
+         0},
+        {"capture_onto_a_fifo",
+         "",
+         makeFifoTarget,
+         {"--window=64x36", "--capture=out.mp4", "--fps=10", "--stop=00:00:300"},
+         1,
+         "showcore: cannot create the video file 'out.mp4': it is a FIFO\n",
          0},
         {"capture_name_like_an_option_or_protocol",
          soundBlock("one.wav"),
@@ -590,6 +607,38 @@ std::vector<HostileCase> hostileCases() {
          "the demo script nowhere/demo.txt (as given, or resources/scripts/nowhere/demo.txt) is neither in "
          "the working directory",
          0, false, "", "", "", "nowhere/demo.txt"},
+        // The bpm only counts bars: one that makes no sense is said once, and then not used.
+        {"bpm_not_a_number_check", tempoBlock("fast"), nullptr, kCheck, 0, tempoWarning("fast"), 0, true},
+        {"bpm_negative_check", tempoBlock("-120.0"), nullptr, kCheck, 0, tempoWarning("-120.0"), 0, true},
+        {"bpm_absurd_run",
+         tempoBlock("1e9"),
+         nullptr,
+         {"--window=64x36", "--stop=00:00:100"},
+         0,
+         tempoWarning("1e9"),
+         0,
+         true},
+        {"bpm_absurd_timeline",
+         tempoBlock("1000000000.0"),
+         nullptr,
+         {"--timeline=out.svg"},
+         0,
+         "Timeline picture written to out.svg (",
+         0},
+        {"timeline_name_of_255_bytes",
+         "",
+         nullptr,
+         {"--timeline=" + std::string(251, 'n') + ".svg"},
+         0,
+         "Timeline picture written to " + std::string(251, 'n') + ".svg (",
+         0},
+        {"timeline_onto_a_fifo",
+         "",
+         makeFifoPicture,
+         {"--timeline=out.svg"},
+         1,
+         "showcore: cannot write the timeline picture out.svg (it is a FIFO)\n",
+         0},
         {"window_beyond_its_digits",
          "",
          nullptr,
@@ -771,6 +820,131 @@ TEST(HostileInputMore, MisspeltBlockIsWarnedOnceInARun) {
     const size_t first = run.out.find(warning);
     ASSERT_NE(first, std::string::npos) << run.out;
     EXPECT_EQ(run.out.find(warning, first + 1), std::string::npos) << run.out;
+}
+
+// What the demo folder holds beside its script, music and log: each path with its bytes, so that
+// a changed, added or left-over file (a hidden temporary too) shows.
+std::map<std::string, std::string> outputsIn(const fs::path& root) {
+    std::map<std::string, std::string> out;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::string name = fs::relative(entry.path(), root).string();
+        const std::string top = name.substr(0, name.find('/'));
+        if (top == "resources" || top == "sound" || top == "run.log" || top == "limited.sh")
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        out[name] =
+            entry.is_regular_file() ? std::string(std::istreambuf_iterator<char>(in), {}) : "(folder)";
+    }
+    return out;
+}
+
+// showcore run with a file size limit: a music track beyond it cannot be written, as on a full disk.
+void limitFileSize(DemoFolder& folder) {
+    folder.write("limited.sh", "#!/bin/sh\nulimit -f 64\nexec " + std::string(SHOWCORE_BINARY) + " \"$@\"\n");
+    fs::permissions(folder.root() / "limited.sh", fs::perms::owner_all);
+    folder.useProgram((folder.root() / "limited.sh").string());
+}
+
+// A capture that fails, at start-up or later, leaves the video or the folder that was there as it
+// was, and no temporary beside it; one that succeeds replaces it (a shorter one drops the frames
+// beyond its own).
+TEST(HostileInputMore, FailedCaptureLeavesTheTargetAsItWas) {
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        bool limited;
+        int exitCode;
+        const char* expected;
+    } cases[] = {
+        {"start_beyond_music",
+         {"--start=03:10:000", "--stop=03:20:000"},
+         false,
+         1,
+         "Cannot start the show: the start lies beyond the end of the music"},
+        {"stop_at_zero",
+         {"--stop=00:00:000"},
+         false,
+         1,
+         "Cannot start the show: the start is not before the stop"},
+        {"music_beyond_the_file_size_limit",
+         {"--stop=00:09:000"},
+         true,
+         1,
+         "showcore: cannot write the music of the capture of '@TARGET@'\n"},
+        {"shorter_capture_replaces", {"--stop=00:00:200"}, false, 0, "Captured 2 frames to @TARGET@\n"},
+    };
+    for (const char* target : {"out.mp4", "frames"}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(target) + " " + c.name);
+            DemoFolder folder;
+            folder.writeScript("demo.txt",
+                               scriptWith(soundBlock("ten.wav") + "system {\n    start = 00:00:000;\n}\n"));
+            folder.write("sound/ten.wav", wav(80000, 80000)); // ten seconds
+            const std::vector<std::string> common = {"demo.txt", "--window=64x36", "--fps=10",
+                                                     std::string("--capture=") + target};
+            std::vector<std::string> first = common;
+            first.push_back("--stop=00:00:300");
+            RunResult good = folder.run(first);
+            ASSERT_EQ(good.exitCode, 0) << good.out;
+            const auto before = outputsIn(folder.root());
+            ASSERT_FALSE(before.empty());
+
+            if (c.limited)
+                limitFileSize(folder);
+            std::vector<std::string> second = common;
+            second.insert(second.end(), c.args.begin(), c.args.end());
+            RunResult run = folder.run(second);
+            ASSERT_FALSE(run.timedOut) << run.out;
+            EXPECT_EQ(run.exitCode, c.exitCode) << run.out;
+            std::string expected = c.expected;
+            if (expected.find("@TARGET@") != std::string::npos)
+                expected.replace(expected.find("@TARGET@"), 8, target);
+            EXPECT_NE(run.out.find(expected), std::string::npos) << run.out;
+            const auto after = outputsIn(folder.root());
+            if (c.exitCode != 0) {
+                EXPECT_TRUE(after == before) << "the target changed or a temporary stayed\n" << run.out;
+                EXPECT_NE(run.out.find(std::string("'") + target + "' is left as it was"), std::string::npos)
+                    << run.out;
+                continue;
+            }
+            std::vector<std::string> names;
+            for (const auto& [name, bytes] : after)
+                names.push_back(name);
+            const std::vector<std::string> expectedNames =
+                target == std::string("frames")
+                    ? std::vector<std::string>{"frames", "frames/frame-000000.png", "frames/frame-000001.png",
+                                               "frames/music.wav"}
+                    : std::vector<std::string>{"out.mp4"};
+            EXPECT_EQ(names, expectedNames);
+            EXPECT_NE(after, before) << "not replaced";
+        }
+    }
+}
+
+// A stop signal ends the long jobs without a window at their next step, with the signal's status,
+// and writes no picture.
+TEST(HostileInputMore, SignalEndsTheTimelinePictureWithoutAFile) {
+    std::string timeline = "timeline {\n";
+    for (int i = 0; i < 60000; ++i)
+        timeline += "    fade.fade(00:00:" +
+                    std::string(i % 1000 < 10    ? "00"
+                                : i % 1000 < 100 ? "0"
+                                                 : "") +
+                    std::to_string(i % 1000) + ", 00:01:000, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0);\n";
+    std::string script = scriptWith("");
+    script.replace(script.find("timeline {\n"), 11, timeline);
+    for (const auto& [signal, status] : {std::pair<int, int>{SIGTERM, 143}, {SIGINT, 130}}) {
+        DemoFolder folder;
+        folder.writeScript("demo.txt", script);
+        auto job = folder.start({"demo.txt", "--timeline=out.svg"});
+        ASSERT_TRUE(job->waitForOutput("[Parsing timeline]", kRunLimitMs)) << job->output();
+        job->signal(signal, false);
+        RunResult run = job->wait(kRunLimitMs);
+        ASSERT_FALSE(run.timedOut) << run.out;
+        EXPECT_EQ(run.exitCode, status) << run.out;
+        EXPECT_NE(run.out.find("[Application End]"), std::string::npos) << run.out;
+        EXPECT_TRUE(outputsIn(folder.root()).empty()) << "a picture or a temporary was written\n" << run.out;
+    }
 }
 
 // ffprobe's reading of a media file's duration in seconds; negative when it cannot read one.

@@ -235,7 +235,9 @@ TEST(TimelineSvg, NoPictureWhenTheCheckFailsOrTheFileCannotBeWritten) {
         EXPECT_EQ(run.exitCode, 1) << run.out;
         EXPECT_NE(run.out.find(c.expected), std::string::npos) << run.out;
         EXPECT_FALSE(std::filesystem::exists(folder.root() / c.target));
-        EXPECT_FALSE(std::filesystem::exists(folder.root() / (std::string(c.target) + ".part")));
+        for (const auto& entry : std::filesystem::directory_iterator(folder.root()))
+            EXPECT_NE(entry.path().filename().string().front(), '.')
+                << "a temporary stayed: " << entry.path();
     }
 }
 

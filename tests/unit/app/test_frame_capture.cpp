@@ -2,8 +2,10 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/FrameCapture.h"
 #include "assets/FrameBufferObject.h"
@@ -15,8 +17,8 @@ namespace {
 using FrameCaptureGL = GLTest;
 
 // Frames are written on a thread of their own while the next one renders: every frame still
-// lands in its file, and a frame that cannot be written stops the capture one call later with
-// the reason, counted out of the frames written.
+// lands in its file (in the staging folder until the capture is finished), and a frame that cannot
+// be written stops the capture one call later with the reason, counted out of the frames written.
 TEST_F(FrameCaptureGL, FramesGoOutBehindTheRenderingAndAFailedOneStopsTheCapture) {
     TempDir dir;
     const std::string folder = dir.file("frames");
@@ -29,9 +31,12 @@ TEST_F(FrameCaptureGL, FramesGoOutBehindTheRenderingAndAFailedOneStopsTheCapture
         ASSERT_TRUE(capture.writeFrame(nullptr, error)) << error;
     }
     ASSERT_TRUE(capture.writeFrame(nullptr, error)) << error; // waits for frame 2, hands over frame 3
-    for (int frame = 0; frame < 3; ++frame)
-        EXPECT_TRUE(std::filesystem::exists(folder + "/frame-00000" + std::to_string(frame) + ".png"))
-            << frame;
+    ASSERT_EQ(std::filesystem::path(capture.stagingFolder()).parent_path(), std::filesystem::path(folder));
+    for (int frame = 0; frame < 3; ++frame) {
+        const std::string name = "/frame-00000" + std::to_string(frame) + ".png";
+        EXPECT_TRUE(std::filesystem::exists(capture.stagingFolder() + name)) << frame;
+        EXPECT_FALSE(std::filesystem::exists(folder + name)) << "in place before the capture is finished";
+    }
 
     // The folder goes away: frame 3 may already be out, frame 4 cannot be.
     std::filesystem::remove_all(folder);
@@ -48,6 +53,34 @@ TEST_F(FrameCaptureGL, FramesGoOutBehindTheRenderingAndAFailedOneStopsTheCapture
     std::string closing;
     capture.close(closing);
     EXPECT_EQ(capture.framesWritten(), written);
+}
+
+// A finished capture moves its frames over those of the folder and drops older frames beyond its
+// own; one that failed leaves the folder as it was. No staging folder stays either way.
+TEST_F(FrameCaptureGL, FinishReplacesTheFolderOnlyWhenTheCaptureSucceeded) {
+    TempDir dir;
+    const std::string folder = dir.file("frames");
+    std::filesystem::create_directories(folder);
+    for (int frame = 0; frame < 4; ++frame)
+        dir.write("frames/frame-00000" + std::to_string(frame) + ".png", "old");
+    for (const bool succeeded : {false, true}) {
+        FrameCapture capture(folder, false, 60);
+        std::string error;
+        ASSERT_TRUE(capture.checkTarget(error)) << error;
+        ASSERT_TRUE(capture.open(windowWidth, windowHeight, "", error)) << error;
+        for (int frame = 0; frame < 2; ++frame)
+            ASSERT_TRUE(capture.writeFrame(nullptr, error)) << error;
+        ASSERT_TRUE(capture.close(error)) << error;
+        ASSERT_TRUE(capture.finish(succeeded, error)) << error;
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.push_back(entry.path().filename().string() + (entry.file_size() == 3 ? " old" : " new"));
+        std::sort(names.begin(), names.end());
+        const std::vector<std::string> kept = {"frame-000000.png old", "frame-000001.png old",
+                                               "frame-000002.png old", "frame-000003.png old"};
+        const std::vector<std::string> replaced = {"frame-000000.png new", "frame-000001.png new"};
+        EXPECT_EQ(names, succeeded ? replaced : kept);
+    }
 }
 
 // A capture reading the stage was told its size up front: a frame without that stage (or with one

@@ -39,7 +39,8 @@ bool StagingFolder::create(const std::string& parent, std::string& error) {
     return false;
 }
 
-bool StagingFolder::moveOut(const std::vector<std::pair<std::string, std::string>>& moves, std::string& error) {
+bool StagingFolder::moveOut(const std::vector<std::pair<std::string, std::string>>& moves,
+                            std::string& error) {
     for (const auto& [name, target] : moves) {
         const std::string why = fileTypeProblem(target);
         if (!why.empty()) {

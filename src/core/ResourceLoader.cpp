@@ -33,7 +33,6 @@
 #include "runtime/TimelineParser.h"
 #include "script/DemoScriptParser.h"
 #include "script/ParameterGroup.h"
-#include "script/Tempo.h"
 
 ResourceLoader::ResourceLoader(const std::string& path, EffectRegistration registerEffects)
     : parameters(DemoState::shared.parameters), effects(DemoState::shared.effects),
@@ -131,13 +130,6 @@ bool ResourceLoader::parseScript() {
     }
 
     warnUnreadSettings();
-    const ParameterGroup* sound = systemSet.get("sound");
-    const std::string tempo = sound ? Tempo::problem(sound->get("bpm")) : std::string();
-    if (!tempo.empty())
-        std::cout << "Warning : " << scriptPath << ", block 'sound': " << tempo
-                  << "; the show has no beat (the timeline picture's grid is in seconds, Shift+Left/Right in "
-                     "a rehearsal step 1 s)"
-                  << std::endl;
 
     const ParameterGroupSet& system = systemSet;
     int steps = 1;

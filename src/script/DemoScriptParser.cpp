@@ -7,6 +7,7 @@
 #include "base/FileReader.h"
 #include "base/TextUtils.h"
 #include "base/Timestamp.h"
+#include "script/Tempo.h"
 
 namespace {
 
@@ -282,6 +283,10 @@ bool DemoScriptParser::parseBlock(const std::string& blockName, const std::strin
         lines[name] = line;
         if (blockName == "system" && (name == "start" || name == "stop"))
             warnOddTime(blockName, line, value);
+        if (blockName == "sound" && name == "bpm" && !Tempo::problem(value).empty())
+            warn(blockName, line,
+                 Tempo::problem(value) + "; the show has no beat (the timeline picture's grid is in seconds, "
+                                         "Shift+Left/Right in a rehearsal step 1 s)");
     }
 
     if (!isEffect) {

@@ -278,7 +278,7 @@ std::string tempoBlock(const std::string& bpm) {
 }
 
 std::string tempoWarning(const std::string& bpm) {
-    return "Warning : resources/scripts/demo.txt, block 'sound': bpm '" + bpm +
+    return "Warning : resources/scripts/demo.txt, block 'sound', line 11: bpm '" + bpm +
            "' is not a number from 1 to 1000; the show has no beat";
 }
 

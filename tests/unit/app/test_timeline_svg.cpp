@@ -56,15 +56,17 @@ TEST(TimelineSvgPicture, CaptionAndLegendFitTheWidth) {
     for (const std::string& title : {std::string("show.txt"), longName}) {
         const TimelineSvg picture(chart, nullptr, title);
         const std::string text = picture.text();
-        const std::regex block("<text class=\"(title|summary|legend)\" font-size=\"([0-9.]+)\"[^>]*>(.*?)</text>");
+        const std::regex block(
+            "<text class=\"(title|summary|legend)\" font-size=\"([0-9.]+)\"[^>]*>(.*?)</text>");
         const std::regex line("<tspan x=\"([0-9.]+)\" y=\"[0-9.]+\">([^<]*)</tspan>");
         size_t lines = 0;
         std::string joined;
-        for (auto b = std::sregex_iterator(text.begin(), text.end(), block); b != std::sregex_iterator(); ++b) {
+        for (auto b = std::sregex_iterator(text.begin(), text.end(), block); b != std::sregex_iterator();
+             ++b) {
             const double size = std::stod((*b)[2].str()) * ((*b)[1].str() == "title" ? 1.12 : 1.0);
             const std::string inner = (*b)[3].str();
-            for (auto it = std::sregex_iterator(inner.begin(), inner.end(), line); it != std::sregex_iterator();
-                 ++it) {
+            for (auto it = std::sregex_iterator(inner.begin(), inner.end(), line);
+                 it != std::sregex_iterator(); ++it) {
                 ++lines;
                 EXPECT_LE(std::stod((*it)[1].str()) + TimelineSvg::textWidth((*it)[2].str(), size),
                           picture.width())
@@ -73,8 +75,8 @@ TEST(TimelineSvgPicture, CaptionAndLegendFitTheWidth) {
                     joined += (*it)[2].str();
             }
         }
-        EXPECT_EQ(lines, picture.titleLines().size() + picture.summaryLines().size() +
-                             picture.legendLines().size());
+        EXPECT_EQ(lines,
+                  picture.titleLines().size() + picture.summaryLines().size() + picture.legendLines().size());
         EXPECT_EQ(joined, title) << "the name is whole";
         EXPECT_GT(picture.legendLines().size(), 1u) << "the legend is wider than the picture";
         EXPECT_GE(picture.rowTop(0), 54.0 + 70.0 + 62.0 + (picture.titleLines().size() - 1) * 20.0);

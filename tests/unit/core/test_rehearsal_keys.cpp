@@ -124,6 +124,9 @@ TEST(RehearsalKeys, BarFromBpm) {
     EXPECT_EQ(barLength("0.0"), 1000u); // the definition's default: none given
     EXPECT_EQ(barLength(""), 1000u);
     EXPECT_EQ(barLength("-60.0"), 1000u);
+    // A tempo that makes no sense is none: no bar of 0 ms that Shift+Right would never leave.
+    EXPECT_EQ(barLength("1e9"), 1000u);
+    EXPECT_EQ(barLength("120 bpm"), 1000u);
 }
 
 } // namespace

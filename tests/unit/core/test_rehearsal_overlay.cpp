@@ -21,7 +21,7 @@ TEST(RehearsalOverlay, BarAndBeat) {
         {0, "120", "bar 1.1"},    {499, "120", "bar 1.1"},  {500, "120", "bar 1.2"},
         {1999, "120", "bar 1.4"}, {2000, "120", "bar 2.1"}, {61000, "90.0", "bar 23.4"},
         {5000, "", "no bpm"},     {5000, "0.0", "no bpm"},  {5000, "-120", "no bpm"},
-        {5000, "fast", "no bpm"},
+        {5000, "fast", "no bpm"}, {5000, "1e9", "no bpm"},  {5000, "1000.0", "bar 21.4"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(barBeatText(c.time, c.bpm), c.text) << c.time << " ms at " << c.bpm;

@@ -12,8 +12,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/Yuv420.h"
 #include "assets/FrameBufferObject.h"
+#include "capture/Yuv420.h"
 #include "support/GLWindow.h"
 
 namespace {

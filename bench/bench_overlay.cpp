@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "core/RehearsalOverlay.h"
+#include "rehearsal/RehearsalOverlay.h"
 #include "support/GLWindow.h"
 
 namespace {

@@ -15,16 +15,16 @@
 #include <string>
 #include <utility>
 
-#include "assets/CurrentPools.h"
 #include "assets/DataFBOPool.h"
 #include "assets/DataShaderPool.h"
 #include "assets/DataTexturePool.h"
 #include "assets/Shader.h"
 #include "assets/Texture.h"
-#include "core/Screen.h"
 #include "effects/BlendEffect.h"
 #include "effects/NeonRibbonEffect.h"
+#include "runtime/CurrentPools.h"
 #include "script/ParameterGroup.h"
+#include "stage/Screen.h"
 #include "support/GLWindow.h"
 
 namespace {

@@ -7,15 +7,15 @@
 #include <streambuf>
 #include <string>
 
+#include "app/ProgramState.h"
 #include "assets/DataPool.h"
-#include "core/ProgramState.h"
-#include "core/VRLShowcore.h"
 #include "runtime/DataEffectPool.h"
 #include "runtime/Event.h"
 #include "runtime/Timeline.h"
 #include "runtime/TimelineParser.h"
 #include "script/DemoScriptParser.h"
 #include "script/ParameterGroup.h"
+#include "show/VRLShowcore.h"
 
 namespace {
 

@@ -13,16 +13,16 @@
 #include <streambuf>
 #include <string>
 
-#include "assets/CurrentPools.h"
 #include "assets/DataFBOPool.h"
 #include "assets/FrameBufferObject.h"
 #include "base/TextUtils.h"
-#include "core/LoadPhases.h"
-#include "core/RenderStage.h"
-#include "core/ScaleController.h"
-#include "core/Screen.h"
+#include "loading/LoadPhases.h"
+#include "runtime/CurrentPools.h"
 #include "runtime/DemoState.h"
 #include "script/ParameterGroup.h"
+#include "stage/RenderStage.h"
+#include "stage/ScaleController.h"
+#include "stage/Screen.h"
 #include "support/GLWindow.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include "base/TextUtils.h"
 #include "base/Timestamp.h"
-#include "core/RehearsalKeys.h"
-#include "core/Screen.h"
+#include "rehearsal/RehearsalKeys.h"
+#include "stage/Screen.h"
 
 namespace {
 

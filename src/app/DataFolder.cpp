@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/VRLShowcore.h"
+#include "show/VRLShowcore.h"
 
 namespace fs = std::filesystem;
 

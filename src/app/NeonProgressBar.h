@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "core/ProgressBar.h"
+#include "stage/ProgressBar.h"
 
 class Texture;
 

@@ -12,22 +12,24 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/CaptureProgress.h"
 #include "app/CommandLine.h"
 #include "app/DataFolder.h"
 #include "app/EffectRegistry.h"
-#include "app/FrameCapture.h"
 #include "app/NeonProgressBar.h"
-#include "app/TimelineChart.h"
-#include "app/TimelineSvg.h"
 #include "app/VRLGui.h"
 #include "audio/Sound.h"
-#include "core/Music.h"
-#include "core/RenderStage.h"
-#include "core/Screen.h"
-#include "core/ScreenSettings.h"
-#include "core/VRLShowcore.h"
+#include "capture/CaptureProgress.h"
+#include "capture/FrameCapture.h"
+#include "chart/TimelineChart.h"
+#include "chart/TimelineSvg.h"
+#include "music/Music.h"
+#include "runtime/DemoState.h"
 #include "script/ParameterGroup.h"
+#include "show/VRLShowcore.h"
+#include "stage/ProgressBar.h"
+#include "stage/RenderStage.h"
+#include "stage/Screen.h"
+#include "stage/ScreenSettings.h"
 
 namespace {
 
@@ -49,12 +51,12 @@ void captureFrame(uint32_t) {
     if (!activeCapture->writeFrame(capturedShow ? capturedShow->finishedStage() : nullptr, error)) {
         std::cerr << "showcore: " << error << std::endl;
         captureFailed = true;
-        VRLShowcore::quitRequested = true;
+        DemoState::shared.quitRequested = true;
         return;
     }
     // A live show draws one frame past its stop; a capture holds only the frames of its span.
     if (activeCapture->framesWritten() >= captureFrames)
-        VRLShowcore::quitRequested = true;
+        DemoState::shared.quitRequested = true;
     // The clock starts with the first frame, so that loading does not count against the rate.
     if (activeCapture->framesWritten() == 1)
         captureStarted = std::chrono::steady_clock::now();
@@ -98,7 +100,7 @@ bool stopRequested() {
 // The checked script's timeline drawn beside its music, into path. A stop signal ends it at its
 // next step, leaving the file as it was.
 bool writeTimelinePicture(const std::string& path, const std::string& scriptPath) {
-    if (!VRLShowcore::timeline) {
+    if (!DemoState::shared.timeline) {
         std::cerr << "showcore: no timeline to draw" << std::endl;
         return false;
     }
@@ -109,15 +111,17 @@ bool writeTimelinePicture(const std::string& path, const std::string& scriptPath
                   << " is not written" << std::endl;
         return true;
     };
-    const ParameterGroup* sound = VRLShowcore::parameters ? VRLShowcore::parameters->get("sound") : nullptr;
+    const ParameterGroup* sound =
+        DemoState::shared.parameters ? DemoState::shared.parameters->get("sound") : nullptr;
     std::unique_ptr<audio::Sound> music;
     // The check has decoded it once already; a file that fails now only loses the waveform.
     if (sound && sound->get("play") == "1")
         audio::decodeSoundFile(Music::musicPath(), music);
     if (stopped())
         return false;
-    const TimelineChart chart = TimelineChart::build(*VRLShowcore::timeline, VRLShowcore::effects,
-                                                     VRLShowcore::parameters, music ? music->lengthMs() : 0);
+    const TimelineChart chart =
+        TimelineChart::build(*DemoState::shared.timeline, DemoState::shared.effects,
+                             DemoState::shared.parameters, music ? music->lengthMs() : 0);
     if (stopped())
         return false;
     const TimelineSvg picture(chart, music.get(), std::filesystem::path(scriptPath).filename().string());
@@ -187,7 +191,7 @@ int runDemo(const CommandLine& options, const char* programName) {
     if (!options.stop.empty())
         showcore.setSystemOverride("stop", options.stop);
     if (!checkOnly)
-        VRLShowcore::progressBar = new NeonProgressBar();
+        ProgressBar::active = new NeonProgressBar();
 
     const bool capturing = !options.capture.empty();
     // --scale decides over the screen block; without it a capture draws at full size: every frame

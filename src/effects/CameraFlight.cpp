@@ -4,7 +4,7 @@
 #include <iostream>
 
 #include "assets/Camera.h"
-#include "core/VRLShowcore.h"
+#include "runtime/DemoState.h"
 #include "runtime/EffectResources.h"
 #include "script/ParameterGroup.h"
 
@@ -38,7 +38,7 @@ void CameraFlight::updateBehind(uint32_t t) {
 
 bool CameraFlight::callMethod(const std::string& method, ParameterGroup* group) {
     if (method == "startCamera") {
-        VRLShowcore::cameraActive = true;
+        DemoState::shared.cameraActive = true;
         cameraRunning = true;
         if (cameraPlayer && group) {
             cameraPlayer->start = Timestamp(group->get("p1"));
@@ -48,7 +48,7 @@ bool CameraFlight::callMethod(const std::string& method, ParameterGroup* group) 
     }
     if (method == "resetCamera") {
         cameraRunning = false;
-        VRLShowcore::cameraActive = false;
+        DemoState::shared.cameraActive = false;
         Camera::shared.pitch = 0.0f;
         Camera::shared.yaw = 0.0f;
         Camera::shared.speed = 0.0f;

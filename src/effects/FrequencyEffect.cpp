@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <iostream>
 
-#include "assets/CurrentPools.h"
 #include "assets/ScreenSpace.h"
 #include "audio/AudioTypes.h"
 #include "base/TextUtils.h"
-#include "core/Music.h"
+#include "music/Music.h"
+#include "runtime/CurrentPools.h"
 #include "runtime/DataEffectPool.h"
 #include "script/ParameterGroup.h"
 

@@ -12,9 +12,9 @@
 #include "assets/Shader.h"
 #include "assets/Texture.h"
 #include "base/TextUtils.h"
-#include "core/VRLShowcore.h"
 #include "runtime/EffectResources.h"
 #include "script/ParameterGroup.h"
+#include "stage/DefaultLight.h"
 
 namespace {
 
@@ -409,8 +409,8 @@ void GhettoblasterEffect::draw(uint32_t time) {
     glEnable(GL_LIGHT0);
     const std::array<float, 3>& eye = Camera::shared.position;
     for (int i = 0; i < 3; ++i)
-        VRLShowcore::lightPosition[i] = eye[static_cast<size_t>(i)];
-    VRLShowcore::applyDefaultLight();
+        DefaultLight::position[i] = eye[static_cast<size_t>(i)];
+    applyDefaultLight();
 
     meter.query();
 

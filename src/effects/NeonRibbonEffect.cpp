@@ -12,9 +12,9 @@
 #include "assets/VBODynamic.h"
 #include "base/TextUtils.h"
 #include "base/Timestamp.h"
-#include "core/Screen.h"
 #include "runtime/EffectResources.h"
 #include "script/ParameterGroup.h"
+#include "stage/Screen.h"
 
 namespace {
 

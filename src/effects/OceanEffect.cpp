@@ -13,10 +13,10 @@
 #include "assets/Shader.h"
 #include "assets/Texture.h"
 #include "assets/VBODynamic.h"
-#include "core/Screen.h"
 #include "effects/BloomEffect.h"
 #include "runtime/EffectResources.h"
 #include "script/ParameterGroup.h"
+#include "stage/Screen.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "assets/VBODynamic.h"
 #include "base/SetupLog.h"
 #include "base/TextUtils.h"
-#include "core/Screen.h"
 #include "runtime/EffectResources.h"
 #include "script/ParameterGroup.h"
+#include "stage/Screen.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <iostream>
 
 #include "assets/ParticleBuffers.h"
-#include "core/Screen.h"
 #include "runtime/EffectResources.h"
 #include "script/ParameterGroup.h"
+#include "stage/Screen.h"
 
 ParticleSystemEffect::ParticleSystemEffect() = default;
 

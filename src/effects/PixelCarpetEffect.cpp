@@ -10,8 +10,8 @@
 #include "assets/Shader.h"
 #include "assets/Texture.h"
 #include "audio/AudioTypes.h"
-#include "core/Music.h"
-#include "core/VRLShowcore.h"
+#include "music/Music.h"
+#include "runtime/DemoState.h"
 #include "runtime/EffectResources.h"
 #include "script/ParameterGroup.h"
 
@@ -191,7 +191,7 @@ void PixelCarpetEffect::draw(uint32_t time) {
     const float drawnSpin = spin - spinPerMs * referenceFrame;
     const float drawnTextureSpin = textureSpin - spinPerMs * referenceFrame;
     // The engine set the camera before this step moved it.
-    if (VRLShowcore::cameraActive) {
+    if (DemoState::shared.cameraActive) {
         glLoadIdentity();
         Camera::shared.apply();
     }

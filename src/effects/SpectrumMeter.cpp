@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "audio/AudioTypes.h"
-#include "core/Music.h"
+#include "music/Music.h"
 
 void SpectrumMeter::useBands(int columns) {
     constexpr int values = 512;

@@ -1,11 +1,13 @@
 #pragma once
 // The program-wide objects of a running demo in one record: the parameter sets, the pool registry,
-// the timeline, the action pool, the extension table and the demo clock. The resource loader fills and
-// empties it; events, the timeline and the demo system read it. Lower layers reach it here, the demo
-// system keeps its own names for the same fields.
+// the timeline, the action pool, the extension table, the demo clock, its stop and the camera flag.
+// The resource loader fills and empties it; the main loop runs the clock; events, the timeline,
+// rehearsal and the effects read it.
 #include <cstdint>
 #include <set>
 #include <string>
+
+#include "base/Timestamp.h"
 
 class ParameterGroupSet;
 class DataPoolRegistry;
@@ -30,6 +32,13 @@ struct DemoState {
     uint32_t currentTicks = 0;
     uint32_t frameCount = 0;
     uint32_t startOffset = 0;
+
+    // Ends the main loop after the current frame.
+    bool quitRequested = false;
+    // The demo time at which the show ends.
+    Timestamp stopTime;
+    // The main loop applies the shared Camera each frame; the effects' camera methods set and clear it.
+    bool cameraActive = false;
 
     // The start position plus the ticks elapsed since the loop began.
     uint32_t demoTime() const { return startOffset + (currentTicks - startTicks); }

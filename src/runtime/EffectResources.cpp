@@ -2,7 +2,6 @@
 
 #include <GL/glew.h>
 
-#include "assets/CurrentPools.h"
 #include "assets/DataAnimationPool.h"
 #include "assets/DataBinaryPool.h"
 #include "assets/DataFBOPool.h"
@@ -10,6 +9,7 @@
 #include "assets/DataShaderPool.h"
 #include "assets/DataTexturePool.h"
 #include "assets/FrameBufferObject.h"
+#include "runtime/CurrentPools.h"
 
 namespace Pooled {
 

@@ -4,6 +4,7 @@
 #include "support/ParamNames.h"
 
 #include "ShowcoreRun.h"
+#include "runtime/DemoState.h"
 
 namespace {
 

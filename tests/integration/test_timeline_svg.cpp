@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "ShowcoreRun.h"
-#include "app/TimelineSvg.h"
+#include "chart/TimelineSvg.h"
 #include "support/AudioTestSupport.h"
 
 namespace {

@@ -11,14 +11,15 @@
 #include <unistd.h>
 #include <vector>
 
-#include "assets/CurrentPools.h"
+#include "app/ProgramState.h"
 #include "assets/FrameBufferObject.h"
 #include "assets/PngWriter.h"
-#include "core/ProgramState.h"
-#include "core/ProgressBar.h"
-#include "core/Screen.h"
-#include "core/VRLShowcore.h"
+#include "runtime/CurrentPools.h"
+#include "runtime/DemoState.h"
 #include "script/ParameterGroup.h"
+#include "show/VRLShowcore.h"
+#include "stage/ProgressBar.h"
+#include "stage/Screen.h"
 #include "support/GLWindow.h"
 #include "support/RuntimeTestSupport.h"
 #include "support/TempDir.h"
@@ -46,8 +47,8 @@ public:
 // The "system_parameters" set that the loading phases read.
 class SystemParameters {
 public:
-    SystemParameters() { VRLShowcore::parameters = &set; }
-    ~SystemParameters() { VRLShowcore::parameters = nullptr; }
+    SystemParameters() { DemoState::shared.parameters = &set; }
+    ~SystemParameters() { DemoState::shared.parameters = nullptr; }
     SystemParameters(const SystemParameters&) = delete;
     SystemParameters& operator=(const SystemParameters&) = delete;
 

@@ -6,15 +6,16 @@
 #include <memory>
 #include <string>
 
-#include "assets/CurrentPools.h"
+#include "app/ProgramState.h"
 #include "assets/DataPool.h"
-#include "core/ProgramState.h"
-#include "core/VRLShowcore.h"
+#include "runtime/CurrentPools.h"
 #include "runtime/DataEffectPool.h"
+#include "runtime/DemoState.h"
 #include "runtime/Event.h"
 #include "runtime/Timeline.h"
 #include "runtime/TimelineParser.h"
 #include "script/DemoScriptParser.h"
+#include "show/VRLShowcore.h"
 #include "support/RuntimeTestSupport.h"
 
 // The fixture folder that holds TestEffect.def, OtherEffect.def, system.def, screen.def and sound.def.
@@ -47,7 +48,7 @@ protected:
         addStandardEventTemplates(*events);
         eventPool = events.get();
         registry->addPool("eventPool", std::move(events));
-        VRLShowcore::data = registry.get();
+        DemoState::shared.data = registry.get();
     }
 
     void TearDown() override {

@@ -34,6 +34,7 @@
 #include "effects/ParticleSystemEffect.h"
 #include "effects/PixelCarpetEffect.h"
 #include "runtime/DataEffectPool.h"
+#include "runtime/DemoState.h"
 #include "support/GpuTestSupport.h"
 #include "support/StdoutCapture.h"
 
@@ -397,7 +398,7 @@ TEST_P(EveryClass, ClonesFreshAnswersItsOwnMethodsAndDrawsCleanWithNothingInItsP
     frame(*effect, 1500);
     if (c.cameraPath) {
         call(*effect, "startCamera", {"00:01:000", "00:03:000"});
-        EXPECT_TRUE(VRLShowcore::cameraActive);
+        EXPECT_TRUE(DemoState::shared.cameraActive);
         frame(*effect, 2000 + c.cameraLag);
         // Half way along its own path.
         EXPECT_NEAR(Camera::shared.position[0], animations.getAnimation(c.cameraPath)->keyframes[2].x, 0.01f);
@@ -420,11 +421,11 @@ TEST_P(EveryClass, ClonesFreshAnswersItsOwnMethodsAndDrawsCleanWithNothingInItsP
     // "resetCamera" ends a flight and puts the camera at the origin; others leave the camera be.
     Camera::shared.position = {1.0f, 2.0f, 3.0f};
     call(*effect, "resetCamera", {"00:02:500"});
-    EXPECT_FALSE(VRLShowcore::cameraActive);
+    EXPECT_FALSE(DemoState::shared.cameraActive);
     EXPECT_EQ(Camera::shared.position == origin, c.cameraPath != nullptr);
     if (!c.cameraPath) {
         call(*effect, "startCamera", {"00:01:000", "00:03:000"});
-        EXPECT_FALSE(VRLShowcore::cameraActive);
+        EXPECT_FALSE(DemoState::shared.cameraActive);
     }
 
     // "setRenderTarget": the pool's framebuffer, or none for a name it does not hold.

@@ -2,7 +2,7 @@
 
 #include "support/ParamNames.h"
 
-#include "core/ProgramState.h"
+#include "app/ProgramState.h"
 #include "support/TempDir.h"
 
 #include <cmath>

@@ -3,12 +3,12 @@
 #include <memory>
 #include <string>
 
-#include "assets/CurrentPools.h"
+#include "app/ProgramState.h"
 #include "assets/DataPool.h"
-#include "core/ProgramState.h"
-#include "core/VRLShowcore.h"
+#include "runtime/CurrentPools.h"
 #include "runtime/DataEffectPool.h"
 #include "runtime/Event.h"
+#include "show/VRLShowcore.h"
 #include "support/RuntimeTestSupport.h"
 
 namespace {

@@ -10,8 +10,8 @@
 
 #include "assets/DataFBOPool.h"
 #include "assets/Texture.h"
-#include "core/LoadPhases.h"
-#include "core/Screen.h"
+#include "loading/LoadPhases.h"
+#include "stage/Screen.h"
 #include "support/GpuTestSupport.h"
 
 namespace {

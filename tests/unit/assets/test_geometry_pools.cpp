@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/LoadPhases.h"
+#include "loading/LoadPhases.h"
 #include "support/TempDir.h"
 
 #include <filesystem>
@@ -9,16 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "app/ProgramState.h"
 #include "assets/AnimationWriter.h"
-#include "assets/CurrentPools.h"
 #include "assets/DataAnimationPool.h"
 #include "assets/DataBinaryPool.h"
 #include "assets/DataObjectPool.h"
 #include "assets/ObjectWriter.h"
-#include "core/ProgramState.h"
-#include "core/ProgressBar.h"
-#include "core/VRLShowcore.h"
+#include "runtime/CurrentPools.h"
+#include "runtime/DemoState.h"
 #include "script/ParameterGroup.h"
+#include "show/VRLShowcore.h"
+#include "stage/ProgressBar.h"
 
 namespace {
 
@@ -102,8 +103,8 @@ class GeometryPhaseTest : public ::testing::Test {
 protected:
     void SetUp() override {
         directory = folder.string() + "/";
-        VRLShowcore::parameters = &parameters;
-        VRLShowcore::progressBar = &bar;
+        DemoState::shared.parameters = &parameters;
+        ProgressBar::active = &bar;
         CurrentPools::binaries = &binaries;
         CurrentPools::animations = &animations;
         CurrentPools::objects = &objects;

@@ -8,7 +8,8 @@
 #include "assets/DataFBOPool.h"
 #include "assets/DataShaderPool.h"
 #include "assets/DataTexturePool.h"
-#include "core/LoadPhases.h"
+#include "loading/LoadPhases.h"
+#include "stage/ProgressBar.h"
 #include "support/GpuTestSupport.h"
 
 namespace {
@@ -150,7 +151,7 @@ protected:
         params->block("paths").set("gfx", dir.prefix());
         pool = std::make_unique<DataTexturePool>();
         CurrentPools::textures = pool.get();
-        VRLShowcore::progressBar = &bar;
+        ProgressBar::active = &bar;
         writeImage(dir, "rgb.png", 3, 2, 3, std::vector<uint8_t>(18, 40));
         writeImage(dir, "rgba.png", 4, 4, 4, std::vector<uint8_t>(64, 90));
     }

@@ -8,7 +8,7 @@
 #include "assets/DataShaderPool.h"
 #include "assets/Texture.h"
 #include "base/RepeatedLog.h"
-#include "core/LoadPhases.h"
+#include "loading/LoadPhases.h"
 #include "support/GpuTestSupport.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "assets/GLError.h"
 #include "assets/Texture.h"
 #include "runtime/ActionPool.h"
+#include "runtime/DemoState.h"
 #include "support/GpuTestSupport.h"
 
 namespace {
@@ -247,14 +248,14 @@ TEST_F(TextureGL, CheckGLErrorReportsEachPendingError) {
     // With the demo system's hooks and the action pool in place its dump follows the errors.
     VRLShowcore::installHooks();
     ActionPool action;
-    VRLShowcore::action = &action;
+    DemoState::shared.action = &action;
     glEnable(0x7FFF);
     CoutCapture log;
     EXPECT_FALSE(checkGLError("withPool"));
     EXPECT_EQ(log.text(), "[GL_ERROR LOCATION = 'withPool']\n"
                           "[GL_ERROR CODE 1280] 'invalid enumerant' in ->\n" +
                               action.toString());
-    VRLShowcore::action = nullptr;
+    DemoState::shared.action = nullptr;
 }
 
 // Only the visible part of a picture is drawn: bands of rows as wide as their non-transparent

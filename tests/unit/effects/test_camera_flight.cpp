@@ -6,14 +6,15 @@
 #include <utility>
 #include <vector>
 
+#include "app/ProgramState.h"
 #include "assets/Animation.h"
 #include "assets/Camera.h"
-#include "assets/CurrentPools.h"
 #include "assets/DataAnimationPool.h"
-#include "core/ProgramState.h"
-#include "core/VRLShowcore.h"
 #include "effects/CameraFlight.h"
+#include "runtime/CurrentPools.h"
+#include "runtime/DemoState.h"
 #include "script/ParameterGroup.h"
+#include "show/VRLShowcore.h"
 #include "support/StdoutCapture.h"
 
 namespace {
@@ -86,14 +87,14 @@ TEST_F(CameraFlightTest, AMissingPathIsReportedAndAFlightWithoutItMovesNothing) 
     Camera::shared.position = {7.0f, 7.0f, 7.0f};
     flight.update(2000);
     EXPECT_EQ(Camera::shared.position, (std::array<float, 3>{7.0f, 7.0f, 7.0f}));
-    EXPECT_TRUE(VRLShowcore::cameraActive);
+    EXPECT_TRUE(DemoState::shared.cameraActive);
 }
 
 // A series of method calls and the state they leave.
 struct MethodCase {
     const char* label;
     Calls calls;
-    bool active;  // VRLShowcore::cameraActive
+    bool active;  // DemoState::shared.cameraActive
     bool running; // cameraRunning
     const char* path;
     int start, end; // the player's times
@@ -111,7 +112,7 @@ TEST_P(CameraFlightMethods, SetTheFlightAndTheSharedCamera) {
     CoutCapture log;
     run(c.calls);
     EXPECT_EQ(log.text(), "");
-    EXPECT_EQ(VRLShowcore::cameraActive, c.active);
+    EXPECT_EQ(DemoState::shared.cameraActive, c.active);
     EXPECT_EQ(flight.cameraRunning, c.running);
     ASSERT_EQ(flight.cameraAnimation, paths.getAnimation(c.path));
     EXPECT_EQ(flight.cameraAnimation->mode, Animation::Spline);

@@ -15,6 +15,7 @@
 #include "assets/DataTexturePool.h"
 #include "assets/Texture.h"
 #include "effects/DisplayTexture.h"
+#include "runtime/DemoState.h"
 #include "support/GpuTestSupport.h"
 
 namespace {
@@ -55,7 +56,7 @@ protected:
         CurrentPools::fbos = fbos.get();
         registry.addPool("texturePool", std::move(textures));
         registry.addPool("fboPool", std::move(fbos));
-        VRLShowcore::data = &registry;
+        DemoState::shared.data = &registry;
 
         params.setName("logo");
         params.set("texture", "corners");

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ProgramState.h"
 #include "assets/Camera.h"
 #include "assets/DataAnimationPool.h"
 #include "assets/DataObjectPool.h"
@@ -17,9 +18,9 @@
 #include "assets/ObjectWriter.h"
 #include "assets/Shader.h"
 #include "base/TextUtils.h"
-#include "core/Music.h"
-#include "core/ProgramState.h"
 #include "effects/EqualizerTransitionEffect.h"
+#include "music/Music.h"
+#include "runtime/DemoState.h"
 #include "support/AudioTestSupport.h"
 #include "support/GpuTestSupport.h"
 
@@ -52,7 +53,7 @@ void playTone(const TempDir& temp, ParameterGroupSet& parameters,
     sound->set("file", "tone.wav");
     sound->set("play", "1");
     parameters.insert("sound", std::move(sound));
-    VRLShowcore::parameters = &parameters;
+    DemoState::shared.parameters = &parameters;
     Music::setOffline(true);
     std::string message;
     {
@@ -60,7 +61,7 @@ void playTone(const TempDir& temp, ParameterGroupSet& parameters,
         ASSERT_TRUE(Music::setupSound(message)) << message;
     }
     ASSERT_TRUE(Music::playMusic());
-    VRLShowcore::currentTicks = 500;
+    DemoState::shared.currentTicks = 500;
     Music::updateMusic();
 }
 
@@ -77,7 +78,7 @@ protected:
     void TearDown() override {
         Music::reset();
         resetProgramState();
-        VRLShowcore::parameters = nullptr;
+        DemoState::shared.parameters = nullptr;
         CurrentPools::reset();
         Camera::shared.reset();
     }
@@ -204,7 +205,7 @@ protected:
     }
     void TearDown() override {
         Music::reset();
-        VRLShowcore::parameters = nullptr;
+        DemoState::shared.parameters = nullptr;
         Camera::shared.reset();
         GLTest::TearDown();
     }

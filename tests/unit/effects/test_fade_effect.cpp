@@ -6,11 +6,11 @@
 #include <string>
 #include <typeinfo>
 
-#include "assets/CurrentPools.h"
-#include "core/ProgramState.h"
-#include "core/VRLShowcore.h"
+#include "app/ProgramState.h"
 #include "effects/FadeEffect.h"
+#include "runtime/CurrentPools.h"
 #include "script/ParameterGroup.h"
+#include "show/VRLShowcore.h"
 #include "support/GLWindow.h"
 
 namespace {

@@ -8,13 +8,14 @@
 #include <typeinfo>
 #include <vector>
 
-#include "assets/CurrentPools.h"
-#include "core/Music.h"
-#include "core/ProgramState.h"
-#include "core/VRLShowcore.h"
+#include "app/ProgramState.h"
 #include "effects/FrequencyEffect.h"
+#include "music/Music.h"
+#include "runtime/CurrentPools.h"
 #include "runtime/DataEffectPool.h"
+#include "runtime/DemoState.h"
 #include "script/ParameterGroup.h"
+#include "show/VRLShowcore.h"
 #include "support/AudioTestSupport.h"
 #include "support/GLWindow.h"
 #include "support/RuntimeTestSupport.h"
@@ -266,7 +267,7 @@ TEST_F(FrequencyEffectTest, ClosesOncePerBeatOfRealMusic) {
     sound->set("file", "beats.wav");
     sound->set("play", "1");
     parameters.insert("sound", std::move(sound));
-    VRLShowcore::parameters = &parameters;
+    DemoState::shared.parameters = &parameters;
     Music::setOffline(true);
     std::string message;
     {
@@ -281,7 +282,7 @@ TEST_F(FrequencyEffectTest, ClosesOncePerBeatOfRealMusic) {
     CoutCapture log;
     for (uint32_t k = 0; k < 4 * 60; ++k) {
         const uint32_t t = k * 1000 / 60;
-        VRLShowcore::currentTicks = t;
+        DemoState::shared.currentTicks = t;
         Music::updateMusic();
         effect.querySpectrum();
         float level = 0.0f;

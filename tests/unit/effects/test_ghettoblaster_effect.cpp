@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ProgramState.h"
 #include "assets/Animation.h"
 #include "assets/Binary.h"
 #include "assets/Camera.h"
@@ -23,9 +24,9 @@
 #include "assets/Shader.h"
 #include "assets/Texture.h"
 #include "base/TextUtils.h"
-#include "core/Music.h"
-#include "core/ProgramState.h"
 #include "effects/GhettoblasterEffect.h"
+#include "music/Music.h"
+#include "stage/DefaultLight.h"
 #include "support/GpuTestSupport.h"
 
 namespace {
@@ -357,7 +358,7 @@ TEST_F(GhettoblasterGLTest, InitTakesEverythingAndAFrameLeavesTheStateAsPromised
     EXPECT_EQ(program, 0);
     EXPECT_EQ(stackDepth, 1);
     // Light 0 sits at the camera.
-    EXPECT_EQ(VRLShowcore::lightPosition[2], 300.0f);
+    EXPECT_EQ(DefaultLight::position[2], 300.0f);
 
     tv->bind();
     uint8_t rgba[4];

@@ -17,8 +17,8 @@
 #include "assets/Shader.h"
 #include "assets/Texture.h"
 #include "base/TextUtils.h"
-#include "core/Music.h"
 #include "effects/PixelCarpetEffect.h"
+#include "music/Music.h"
 #include "support/GpuTestSupport.h"
 
 namespace {

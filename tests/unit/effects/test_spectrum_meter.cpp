@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/Music.h"
-#include "core/ProgramState.h"
+#include "app/ProgramState.h"
 #include "effects/SpectrumMeter.h"
+#include "music/Music.h"
 
 namespace {
 

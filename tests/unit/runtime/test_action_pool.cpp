@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "assets/CurrentPools.h"
+#include "app/ProgramState.h"
 #include "assets/FrameBufferObject.h"
-#include "core/ProgramState.h"
-#include "core/VRLShowcore.h"
 #include "runtime/ActionPool.h"
+#include "runtime/CurrentPools.h"
+#include "show/VRLShowcore.h"
 #include "support/GLWindow.h"
 #include "support/RuntimeTestSupport.h"
 

@@ -5,10 +5,10 @@
 #include <typeinfo>
 #include <vector>
 
-#include "assets/CurrentPools.h"
-#include "core/ProgramState.h"
-#include "core/VRLShowcore.h"
+#include "app/ProgramState.h"
+#include "runtime/CurrentPools.h"
 #include "runtime/DataEffectPool.h"
+#include "show/VRLShowcore.h"
 #include "support/RuntimeTestSupport.h"
 
 namespace {

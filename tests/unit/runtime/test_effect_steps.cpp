@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "app/ProgramState.h"
 #include "assets/Animation.h"
 #include "assets/Binary.h"
-#include "assets/CurrentPools.h"
 #include "assets/DataAnimationPool.h"
 #include "assets/DataBinaryPool.h"
-#include "core/ProgramState.h"
+#include "runtime/CurrentPools.h"
 #include "runtime/Effect.h"
 #include "runtime/EffectResources.h"
 #include "script/ParameterGroup.h"

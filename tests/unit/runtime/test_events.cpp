@@ -8,13 +8,14 @@
 #include <typeinfo>
 #include <vector>
 
-#include "assets/CurrentPools.h"
+#include "app/ProgramState.h"
 #include "assets/DataFBOPool.h"
-#include "core/ProgramState.h"
-#include "core/VRLShowcore.h"
 #include "runtime/ActionPool.h"
+#include "runtime/CurrentPools.h"
 #include "runtime/DataEffectPool.h"
+#include "runtime/DemoState.h"
 #include "runtime/Event.h"
+#include "show/VRLShowcore.h"
 #include "support/GLWindow.h"
 #include "support/RuntimeTestSupport.h"
 
@@ -47,8 +48,8 @@ protected:
         pool->addEffect("logo", std::move(effect));
         registry->addPool("effectPool", std::move(pool));
         action = std::make_unique<ActionPool>();
-        VRLShowcore::data = registry.get();
-        VRLShowcore::action = action.get();
+        DemoState::shared.data = registry.get();
+        DemoState::shared.action = action.get();
     }
 
     void TearDown() override {
@@ -98,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return caseName(info.index, info.param.p2 ? info.param.p2 : "no_p2"); });
 
 TEST_F(EventsTest, StartSetsStartTimeFromItsOwnTimeAndDrawsFromThen) {
-    VRLShowcore::currentTicks = 99999; // the frame's time plays no part
+    DemoState::shared.currentTicks = 99999; // the frame's time plays no part
     makeEvent(startTemplate, {{"object", "logo"}, {"p2", "10"}}, "01:02:003")->fire();
     EXPECT_EQ(logo->startTime, 62003u);
     action->drawAll(62010);
@@ -116,7 +117,7 @@ TEST_F(EventsTest, StartWithUnknownFramebufferDrawsToTheScreenWithoutComplaint) 
     // Without any framebuffer pool the effect still starts, drawing to the screen.
     std::unique_ptr<Event> again =
         makeEvent(startTemplate, {{"object", "logo"}, {"p3", "nowhere"}}, "00:02:000");
-    VRLShowcore::data = nullptr;
+    DemoState::shared.data = nullptr;
     again->fire();
     EXPECT_EQ(logo->renderTarget, nullptr);
     EXPECT_EQ(logo->startTime, 2000u);
@@ -155,7 +156,7 @@ TEST_F(EventsTest, StopOfAnEffectThatIsNotRunningWritesTheErrorLineOnly) {
 
 TEST_F(EventsTest, ModifyReachesAnEffectThatIsNotRunningWithItsOwnTime) {
     // Fired late, as during the replay before a start position.
-    VRLShowcore::currentTicks = 10000;
+    DemoState::shared.currentTicks = 10000;
     std::unique_ptr<Event> modify = makeEvent(
         modifyTemplate, {{"object", "logo"}, {"method", "fadeUp"}, {"p1", "00:03:000"}}, "00:03:250");
     modify->fire();

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "app/ProgramState.h"
 #include "base/TextUtils.h"
-#include "core/ProgramState.h"
 #include "runtime/ActionPool.h"
 #include "runtime/DataEffectPool.h"
 #include "runtime/DemoState.h"

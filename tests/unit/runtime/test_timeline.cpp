@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "assets/CurrentPools.h"
-#include "core/ProgramState.h"
-#include "core/VRLShowcore.h"
+#include "app/ProgramState.h"
 #include "runtime/ActionPool.h"
+#include "runtime/CurrentPools.h"
 #include "runtime/DataEffectPool.h"
 #include "runtime/DemoState.h"
 #include "runtime/Timeline.h"
+#include "show/VRLShowcore.h"
 #include "support/RuntimeTestSupport.h"
 
 namespace {
@@ -105,8 +105,8 @@ TEST_F(TimelineTest, UpdateReadsTheDemoClock) {
     addAt("00:10:600", "b");
     timeline->init();
     DemoState::shared.startOffset = 10000;
-    VRLShowcore::startTicks = 3000;
-    VRLShowcore::currentTicks = 3500; // demo time 10500
+    DemoState::shared.startTicks = 3000;
+    DemoState::shared.currentTicks = 3500; // demo time 10500
     timeline->update();
     EXPECT_EQ(fired, std::vector<std::string>{"a"});
     EXPECT_EQ(timeline->lastTime, 10500u);
@@ -162,9 +162,9 @@ TEST_F(TimelineTest, ReplayBeforeAStartPositionLeavesTheRightEffectsRunning) {
     pool->addEffect("late", std::move(late));
     registry->addPool("effectPool", std::move(pool));
     action = std::make_unique<ActionPool>();
-    VRLShowcore::data = registry.get();
-    VRLShowcore::action = action.get();
-    VRLShowcore::timeline = timeline.get();
+    DemoState::shared.data = registry.get();
+    DemoState::shared.action = action.get();
+    DemoState::shared.timeline = timeline.get();
 
     EventStartEffect startTemplate;
     EventStopEffect stopTemplate;
@@ -202,8 +202,8 @@ TEST_F(TimelineTest, ReplayBeforeAStartPositionLeavesTheRightEffectsRunning) {
     EXPECT_EQ(journal, std::vector<std::string>{"late.atStart"});
 
     // The first frame carries on from the start position.
-    VRLShowcore::startTicks = 700;
-    VRLShowcore::currentTicks = 701;
+    DemoState::shared.startTicks = 700;
+    DemoState::shared.currentTicks = 701;
     timeline->update();
     action->drawAll(VRLShowcore::demoTime());
     EXPECT_EQ(journal, (std::vector<std::string>{"late.atStart", "late.afterStart", "late@10001"}));

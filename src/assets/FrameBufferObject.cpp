@@ -112,8 +112,9 @@ void FrameBufferObject::resize(int newWidth, int newHeight) {
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer);
     checkStatus();
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, static_cast<GLuint>(previousFramebuffer));
-    // New storage holds anything. Clearing it here would cost every framebuffer of the script at
-    // once (about 60 MB at full size); the first bind clears the ones that are used.
+    // New storage holds anything. Clearing it here would write every framebuffer of the script in
+    // the frame the stage changes size, most of them for scenes that are not playing; the first
+    // bind clears the ones that are used.
     clearOnBind = true;
     // The colour-only twin holds the same texture; it is checked again on its next use.
     if (colourOnlyFramebuffer != 0)

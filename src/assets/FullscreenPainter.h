@@ -1,9 +1,9 @@
 #pragma once
 // Opaque full-screen pictures drawn the way Mesa's software renderer draws them fastest: a plain
 // texture read through a shader (fixed-function texturing never takes the fast path) into the
-// colour of the bound framebuffer without its depth buffer. A sixth of the cost of the same layer
-// drawn with fixed-function texturing into a framebuffer with depth (bench_fill_rate); on other
-// renderers the same pixels at about the same cost.
+// colour of the bound framebuffer without its depth buffer. Far cheaper than the same layer drawn
+// with fixed-function texturing into a framebuffer with depth (bench_fill_rate prices both); on
+// other renderers the same pixels at about the same cost.
 #include <memory>
 
 class Shader;

@@ -169,12 +169,12 @@ bool FrameCapture::open(int w, int h, const std::string& soundTrack, std::string
         if (!soundTrack.empty())
             args.insert(args.end(), {"-c:a", "libopus", "-b:a", "160k"});
     } else {
-        // A file to share: the whole show at full size in about 100 MB. The renderer takes most of
-        // the two cores, so the encoder is the cheapest that gets there: `superfast` with x264's
-        // macroblock tree over ten frames of look-ahead, which takes a quarter off the file for
-        // no measurable time (`veryfast` is a sixth smaller again at the same quality, for two
-        // thirds more of the encoder's time). One core stays with the renderer: on two cores one
-        // encoder thread measured as fast as the default three, with less switching.
+        // A file to share: the whole show at full size, small enough to pass around. The renderer
+        // takes most of the cores, so the encoder is the cheapest that gets there: `superfast`
+        // with x264's macroblock tree over ten frames of look-ahead, which makes the file much
+        // smaller for little of the encoder's time (`veryfast` is smaller still at the same quality
+        // but costs far more of it; docs/show-history.md compares them). One core stays with the
+        // renderer: on two cores a second encoder thread would only compete with it.
         const unsigned cores = std::thread::hardware_concurrency();
         const std::string threads = intToString(cores > 2 ? static_cast<int>(cores) - 1 : 1);
         args.insert(args.end(),

@@ -48,9 +48,10 @@ public:
     // band's values times bandGain.
     float columnLevel(int column) const;
 
-    // A band's level is a mean, not a sum: this scale sets the bars' heights. Over the show's
-    // equaliser (02:24 to 02:40) the median column lights 3 to 6 LEDs, one in ten frames 5 to 10
-    // (the kick's column is mostly full).
+    // A band's level is a mean, not a sum: this scale sets the bars' heights, so that on a full mix
+    // a column mostly lights its lower half and only loud moments reach the red LEDs (the kick's
+    // column is mostly full). Too large and every column stands full; too small and the meter stays
+    // dark.
     static constexpr float bandGain = 2.0f;
 
     int columnCount = defaultColumns;

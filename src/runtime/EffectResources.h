@@ -1,5 +1,5 @@
 #pragma once
-// An effect's resources. Pooled: its way into the current pools (assets/CurrentPools.h), the
+// An effect's resources. Pooled: its way into the current pools (runtime/CurrentPools.h), the
 // resource of a name or none when the pool is not there or does not hold the name. Only the
 // reported framebuffer look-up writes a line (the pool's own) for a missing name; the others are
 // silent, and the effect reports what it misses in its own words.

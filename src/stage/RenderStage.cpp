@@ -23,8 +23,8 @@ int RenderStage::stageSize(int letterboxSize, float scale) {
 bool RenderStage::plannedSize(const ScreenSettings& s, int& width, int& height) {
     // At full size too: the window then needs no depth buffer, and the layers drawn "to the screen"
     // (the bloom's picture, the fades) land in a framebuffer, where the software renderer takes its
-    // fast path for them. The copy into the window costs less than that saves (the title and the
-    // boombox take 0.82 of their frame time at 1280x720 this way).
+    // fast path for them. The one copy into the window costs less than the fast path saves on
+    // those layers.
     if (s.viewportWidth <= 0 || s.viewportHeight <= 0)
         return false;
     width = stageSize(s.viewportWidth, s.renderScale);

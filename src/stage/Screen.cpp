@@ -117,7 +117,8 @@ bool openScreen(ScreenSettings& s) {
     }
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     // The show draws into a stage and the window only takes its picture, which needs no depth; a
-    // depth buffer on it would keep the software renderer off its fast path for that copy (3x the cost).
+    // depth buffer on it would keep the software renderer off its fast path for that copy, which
+    // every frame makes.
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     // A window of 0 x 0 or a negative size is not a mode SDL can give; let it fail with its own text.
     Uint32 flags = SDL_OPENGL | (s.fullscreen ? SDL_FULLSCREEN : 0);

@@ -62,7 +62,8 @@ std::unique_ptr<Effect> ShaderEffect::clone() const {
 
 const std::vector<std::string>& ShaderEffect::engineUniforms() {
     static const std::vector<std::string> names = [] {
-        std::vector<std::string> list = {"time", "localTime", "resolution", "beat", "bar", "kick", "spectrum"};
+        std::vector<std::string> list = {"time", "localTime", "resolution", "beat",
+                                         "bar",  "kick",      "spectrum"};
         for (int i = 0; i < inputCount; ++i) {
             list.push_back(inputParameter(i));
             list.push_back(inputSizeName(i));
@@ -239,7 +240,8 @@ float ShaderEffect::kickAt() {
     if (const FrequencyEffect* source = scriptLatch()) {
         // The script's latch as the timeline has set it up to now.
         if (static_cast<size_t>(source->valueCount) > latch.leftSpectrum.size()) {
-            for (std::vector<float>* spectrum : {&latch.leftSpectrum, &latch.rightSpectrum, &latch.meanSpectrum})
+            for (std::vector<float>* spectrum :
+                 {&latch.leftSpectrum, &latch.rightSpectrum, &latch.meanSpectrum})
                 spectrum->assign(static_cast<size_t>(source->valueCount), 0.0f);
         }
         latch.valueCount = source->valueCount;
@@ -422,14 +424,15 @@ ScriptProblem ShaderEffect::checkScript(const std::string& instance, const Param
                                         const ParameterGroupSet& resources) const {
     // The forms of the parser's own errors: the block's parameter, or the call.
     auto inBlock = [&instance, &block](const std::string& parameter, const std::string& text) {
-        return ScriptProblem{"Error while parsing demoscript!\nBlock : '" + instance + "' (Effect Definition)\n" +
-                                 "Parameter :  '" + parameter + "'\n" + "Value :  '" +
-                                 clipEcho(block.get(parameter)) + "'\n" + "Error : " + text + "\n",
+        return ScriptProblem{"Error while parsing demoscript!\nBlock : '" + instance +
+                                 "' (Effect Definition)\n" + "Parameter :  '" + parameter + "'\n" +
+                                 "Value :  '" + clipEcho(block.get(parameter)) + "'\n" + "Error : " + text +
+                                 "\n",
                              -1, parameter};
     };
     auto inCall = [&instance, &calls](size_t index, const std::string& text) {
-        return ScriptProblem{"Error while parsing Timeline!\nobject : " + instance + "\nmethod : " +
-                                 calls[index].method + "\nError : " + text + "\n",
+        return ScriptProblem{"Error while parsing Timeline!\nobject : " + instance +
+                                 "\nmethod : " + calls[index].method + "\nError : " + text + "\n",
                              static_cast<int>(index), std::string()};
     };
 
@@ -447,8 +450,8 @@ ScriptProblem ShaderEffect::checkScript(const std::string& instance, const Param
     }
     std::vector<ShaderValues::Value> declared;
     std::string problem;
-    if (!ShaderValues::parseList(block.contains("uniforms") ? block.get("uniforms") : "none", engineUniforms(),
-                                 declared, problem))
+    if (!ShaderValues::parseList(block.contains("uniforms") ? block.get("uniforms") : "none",
+                                 engineUniforms(), declared, problem))
         return inBlock("uniforms", problem);
 
     const ParameterGroup* framebuffers = resources.get("framebuffers");
@@ -493,8 +496,8 @@ ScriptProblem ShaderEffect::checkScript(const std::string& instance, const Param
                     return inCall(c, "'" + name + "': " + problem);
                 if (count != value->components)
                     return inCall(c, "'" + name + "' takes " + intToString(value->components) + " number" +
-                                         (value->components == 1 ? "" : "s") + ", as the block gives it, not " +
-                                         intToString(count));
+                                         (value->components == 1 ? "" : "s") +
+                                         ", as the block gives it, not " + intToString(count));
             }
             if (tween && timeOf(args, "p2") < call.time)
                 return inCall(c, "the tween ends at " + args.get("p2") + ", before it starts");

@@ -71,7 +71,7 @@ public:
 
     struct Input {
         std::string name = "none";
-        Texture* picture = nullptr;           // owned by the texture pool
+        Texture* picture = nullptr;               // owned by the texture pool
         FrameBufferObject* framebuffer = nullptr; // owned by the framebuffer pool
     };
 

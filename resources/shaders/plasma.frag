@@ -1,5 +1,6 @@
-// A plasma the music drives: four sine waves crossing, coloured by a palette that the bass turns,
-// each column of the picture brightened by its band of the spectrum, and a flash on every kick.
+// A plasma the music drives: four sine waves crossing, drawn as glowing lines of the tint over a
+// dark violet; the bass moves the lines, each column of the picture is brightened by its band of
+// the spectrum, and every kick lights the whole picture up.
 // Written in what WebGL's GLSL ES also takes: loops with constant bounds, no array indexed by a
 // variable, and high precision where the GPU has it (the phases come from seconds of demo time).
 #ifdef GL_ES
@@ -43,8 +44,10 @@ void main()
     // The band under this column, read at the middle of the band.
     float column = texture2D(spectrum, vec2((floor(uv.x * bands) + 0.5) / bands, 0.5)).r;
 
-    vec3 colour = 0.5 + 0.5 * cos(v * 1.2 + bass * 3.0 + vec3(0.0, 2.1, 4.2));
-    colour = mix(colour, tint, 0.35 * smoothstep(0.5, 2.0, v));
-    colour *= 0.55 + 0.45 * column + 0.35 * kick;
+    // Dark violet between the waves, glowing contour lines of the tint along them.
+    float wave = 0.5 + 0.5 * sin(v * 2.2 + bass * 4.0);
+    float glow = wave * wave * wave * wave;
+    vec3 depth = mix(vec3(0.04, 0.02, 0.10), vec3(0.30, 0.04, 0.38), 0.5 + 0.5 * sin(v * 0.8 + t * 0.3));
+    vec3 colour = depth + tint * glow * (0.7 + 0.6 * column) + tint * 0.25 * kick;
     gl_FragColor = vec4(colour, 1.0);
 }

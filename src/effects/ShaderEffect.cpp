@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "assets/CurrentPools.h"
 #include "assets/FrameBufferObject.h"
 #include "assets/ScreenSpace.h"
 #include "assets/Shader.h"
 #include "assets/Texture.h"
 #include "base/TextUtils.h"
 #include "base/Timestamp.h"
+#include "runtime/CurrentPools.h"
 #include "runtime/DataEffectPool.h"
 #include "runtime/DemoState.h"
 #include "runtime/EffectResources.h"
@@ -192,19 +192,23 @@ void ShaderEffect::locateUniforms() {
     l.values.assign(values.size(), -1);
     std::string missing;
     for (size_t v = 0; v < values.size(); ++v) {
-        const int components = shader->uniformComponents(values[v].name);
-        if (components == values[v].components)
-            l.values[v] = shader->uniformLocation(values[v].name);
+        const ShaderValues::Value& value = values[v];
+        const int components = shader->uniformComponents(value.name);
+        std::string problem;
+        if (components == value.components)
+            l.values[v] = shader->uniformLocation(value.name);
         else if (components < 0)
-            missing += (missing.empty() ? "" : "; ") + std::string("no uniform '") + values[v].name + "'";
+            problem = "lacks the uniform '" + value.name + "'";
         else
-            missing += (missing.empty() ? "" : "; ") + std::string("'") + values[v].name + "' is " +
-                       declaredAs(components) + ", not " + declaredAs(values[v].components);
+            problem = "declares '" + value.name + "' as " + declaredAs(components) + " (given " +
+                      intToString(value.components) + (value.components == 1 ? " number)" : " numbers)");
+        if (!problem.empty())
+            missing += (missing.empty() ? "" : " and ") + problem;
     }
     // A new program is a new chance: what it lacks is said once for it.
     uniformProblem.forget();
     uniformProblem.report(missing.empty() ? std::string()
-                                          : logPrefix("ShaderEffect") + "shader '" + shaderName + "' has " +
+                                          : logPrefix("ShaderEffect") + "shader '" + shaderName + "' " +
                                                 missing + ": not set");
 }
 
@@ -257,30 +261,34 @@ float ShaderEffect::kickAt() {
 }
 
 void ShaderEffect::bindInputs() {
-    boundUnits = 0;
     for (int i = 0; i < inputCount; ++i) {
-        Input& input = inputs[static_cast<size_t>(i)];
         const size_t k = static_cast<size_t>(i);
-        Texture* picture = input.picture;
+        if (locations.input[k] == -1)
+            continue;
+        const Input& input = inputs[k];
+        Texture* picture = nullptr;
         int w = 0, h = 0;
-        if (input.framebuffer) {
+        if (input.picture) {
+            picture = input.picture;
+            w = picture->width;
+            h = picture->height;
+        } else if (input.framebuffer && input.framebuffer == renderTarget) {
             // Reading the framebuffer it draws into would show anything: left out, and said once.
-            if (input.framebuffer == renderTarget) {
-                inputProblem.report(logPrefix("ShaderEffect") + inputParameter(i) + " '" + input.name +
-                                    "' is the framebuffer it draws into: left out");
-                continue;
-            }
+            inputProblem.report(logPrefix("ShaderEffect") + inputParameter(i) + " '" + input.name +
+                                "' is the framebuffer it draws into: left out");
+        } else if (input.framebuffer) {
             picture = input.framebuffer->colorTexture.get();
             picture->wrap = GL_CLAMP_TO_EDGE;
             w = input.framebuffer->width;
             h = input.framebuffer->height;
-        } else if (picture) {
-            w = picture->width;
-            h = picture->height;
         }
-        if (!picture || locations.input[k] == -1)
-            continue;
-        picture->bindOnUnit(i);
+        if (picture) {
+            picture->bindOnUnit(i);
+        } else {
+            // No texture on its unit: the sampler reads black, not what the unit held last.
+            glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + i));
+            glBindTexture(GL_TEXTURE_2D, 0);
+        }
         boundUnits = std::max(boundUnits, i + 1);
         Shader::setSampler(locations.input[k], i);
         const float size[] = {static_cast<float>(w), static_cast<float>(h)};

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <iostream>
 
-#include "assets/CurrentPools.h"
 #include "base/TextUtils.h"
 #include "base/Timestamp.h"
+#include "runtime/CurrentPools.h"
 #include "runtime/DataEffectPool.h"
 #include "runtime/Event.h"
 #include "runtime/Timeline.h"

@@ -51,11 +51,11 @@ timeline {
 }
 
 void writeClockShader(const DemoFolder& folder) {
-    folder.write("shaders/clock.vert",
-                 "varying vec2 uv;\nvoid main() { uv = gl_Vertex.xy * 0.5 + 0.5; "
-                 "gl_Position = vec4(gl_Vertex.xy, 0.0, 1.0); }\n");
-    folder.write("shaders/clock.frag", "uniform float time;\nuniform float beat;\nuniform float level;\n"
-                                       "void main() { gl_FragColor = vec4(fract(time), level, beat, 1.0); }\n");
+    folder.write("shaders/clock.vert", "varying vec2 uv;\nvoid main() { uv = gl_Vertex.xy * 0.5 + 0.5; "
+                                       "gl_Position = vec4(gl_Vertex.xy, 0.0, 1.0); }\n");
+    folder.write("shaders/clock.frag",
+                 "uniform float time;\nuniform float beat;\nuniform float level;\n"
+                 "void main() { gl_FragColor = vec4(fract(time), level, beat, 1.0); }\n");
 }
 
 std::array<int, 3> middlePixel(const fs::path& frame) {
@@ -109,11 +109,12 @@ TEST(ShaderEffectRun, TheTimelinePictureShowsItsRowAndProfileTimesIt) {
     EXPECT_NE(svg.find("ShaderEffect"), std::string::npos);
     EXPECT_NE(svg.find("waves.tween(00:00:000, 00:02:000, level, 0.2, 0.8)"), std::string::npos);
 
-    RunResult profile = folder.run({"clock.txt", "--window=64x36", "--capture=frames", "--fps=10", "--profile"});
+    RunResult profile =
+        folder.run({"clock.txt", "--window=64x36", "--capture=frames", "--fps=10", "--profile"});
     ASSERT_EQ(profile.exitCode, 0) << profile.out;
-    EXPECT_TRUE(appearsInOrder(profile.out, {"Profile 00:00:000 - 00:01:000, 10 frames", "    waves (ShaderEffect)",
-                                             "Profile 00:01:000 - 00:01:900, 10 frames",
-                                             "    waves (ShaderEffect)"}))
+    EXPECT_TRUE(
+        appearsInOrder(profile.out, {"Profile 00:00:000 - 00:01:000, 10 frames", "    waves (ShaderEffect)",
+                                     "Profile 00:01:000 - 00:01:900, 10 frames", "    waves (ShaderEffect)"}))
         << profile.out;
 }
 

@@ -14,6 +14,7 @@
 #include "effects/OutrunEffect.h"
 #include "effects/ParticleSystemEffect.h"
 #include "effects/PixelCarpetEffect.h"
+#include "effects/ShaderEffect.h"
 #include "runtime/DataEffectPool.h"
 
 // Every effect class a demo script may name, by class name. The loader calls this when it creates
@@ -33,4 +34,5 @@ void registerEffectTemplates(DataEffectPool& templates) {
     templates.addEffect("DiscoBallEffect", std::make_unique<DiscoBallEffect>());
     templates.addEffect("PixelCarpetEffect", std::make_unique<PixelCarpetEffect>());
     templates.addEffect("EqualizerTransitionEffect", std::make_unique<EqualizerTransitionEffect>());
+    templates.addEffect("ShaderEffect", std::make_unique<ShaderEffect>());
 }

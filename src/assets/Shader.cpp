@@ -2,7 +2,9 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <iostream>
+#include <utility>
 #include <vector>
 
 #include "base/RepeatedLog.h"
@@ -86,6 +88,79 @@ bool Shader::link() {
 
 bool Shader::hasUniform(const std::string& name) const {
     return program != 0 && glGetUniformLocation(program, name.c_str()) != -1;
+}
+
+int Shader::uniformLocation(const std::string& name) const {
+    return program != 0 ? glGetUniformLocation(program, name.c_str()) : -1;
+}
+
+int Shader::uniformComponents(const std::string& name) const {
+    if (program == 0)
+        return -1;
+    GLint count = 0;
+    glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
+    GLint longest = 0;
+    glGetProgramiv(program, GL_ACTIVE_UNIFORM_MAX_LENGTH, &longest);
+    std::vector<GLchar> buffer(static_cast<size_t>(std::max(longest, 1)), '\0');
+    for (GLint i = 0; i < count; ++i) {
+        GLsizei length = 0;
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveUniform(program, static_cast<GLuint>(i), longest, &length, &size, &type, buffer.data());
+        if (name != std::string(buffer.data(), static_cast<size_t>(length)))
+            continue;
+        if (size != 1)
+            return 0;
+        switch (type) {
+        case GL_FLOAT:
+            return 1;
+        case GL_FLOAT_VEC2:
+            return 2;
+        case GL_FLOAT_VEC3:
+            return 3;
+        case GL_FLOAT_VEC4:
+            return 4;
+        default:
+            return 0;
+        }
+    }
+    return -1;
+}
+
+void Shader::setUniform(int location, const float* values, int count) {
+    if (location == -1)
+        return;
+    switch (count) {
+    case 1:
+        glUniform1f(location, values[0]);
+        break;
+    case 2:
+        glUniform2f(location, values[0], values[1]);
+        break;
+    case 3:
+        glUniform3f(location, values[0], values[1], values[2]);
+        break;
+    case 4:
+        glUniform4f(location, values[0], values[1], values[2], values[3]);
+        break;
+    default:
+        break;
+    }
+}
+
+void Shader::setSampler(int location, int unit) {
+    if (location != -1)
+        glUniform1i(location, unit);
+}
+
+void Shader::takeProgram(Shader& other) {
+    std::swap(vertexSource, other.vertexSource);
+    std::swap(fragmentSource, other.fragmentSource);
+    std::swap(vertexShader, other.vertexShader);
+    std::swap(fragmentShader, other.fragmentShader);
+    std::swap(program, other.program);
+    std::swap(ok, other.ok);
+    std::swap(log, other.log);
 }
 
 void Shader::setUniform1f(const std::string& name, float value) {

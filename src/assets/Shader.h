@@ -1,5 +1,12 @@
 #pragma once
 // One linked GLSL program of a vertex and a fragment shader.
+//
+// The shader phase of the loader compiles each pair of the "shaders" block into one of these and
+// the shader pool owns it; effects keep a pointer and set uniforms on it while drawing, by name
+// (looked up on every call) or, for values set every frame, through locations they keep. A
+// rehearsal puts a newly compiled program into the same object (takeProgram), so the pointers
+// stay good; effects that keep locations see the new program by its name. It does not load
+// files or report anything itself: the loader says what failed, with the log collected here.
 #include <cstdint>
 #include <string>
 
@@ -25,6 +32,20 @@ public:
 
     // The linked program has an active uniform (or sampler) of that name.
     bool hasUniform(const std::string& name) const;
+    // Where a uniform or sampler of the linked program lives, -1 when the program has none of that
+    // name (or uses none: the compiler drops uniforms nothing reads), for setters called each frame.
+    int uniformLocation(const std::string& name) const;
+    // The float components of an active uniform: 1 to 4 for float to vec4, 0 for any other type
+    // (a sampler, a matrix, an int, an array), -1 when the program has none of that name.
+    int uniformComponents(const std::string& name) const;
+    // The caller has made program current; a location of -1 sets nothing. `count` floats (1 to 4)
+    // to a float or vector uniform, or a texture unit to a sampler.
+    static void setUniform(int location, const float* values, int count);
+    static void setSampler(int location, int unit);
+
+    // Takes the other's compiled shaders, program, sources and log, and gives it these, which go
+    // when it does: a program compiled anew replaces this one in place.
+    void takeProgram(Shader& other);
 
     std::string toString() const;
 

@@ -33,17 +33,20 @@ void Texture::bind() {
     }
 }
 
+void Texture::bindOnUnit(int unit) {
+    glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+    bind();
+}
+
 void Texture::bindSampler0(Shader* shader, const std::string& samplerName) {
     GLint location = shader ? glGetUniformLocation(shader->program, samplerName.c_str()) : -1;
-    glActiveTexture(GL_TEXTURE0);
-    bind();
+    bindOnUnit(0);
     glUniform1i(location, 0);
 }
 
 void Texture::bindSampler1(Shader* shader, const std::string& samplerName) {
     GLint location = shader ? glGetUniformLocation(shader->program, samplerName.c_str()) : -1;
-    glActiveTexture(GL_TEXTURE1);
-    bind();
+    bindOnUnit(1);
     glUniform1i(location, 1);
     glActiveTexture(GL_TEXTURE0);
 }

@@ -20,6 +20,9 @@ public:
     // Attach to a sampler uniform of the current program on texture unit 0 or 1.
     void bindSampler0(Shader* shader, const std::string& samplerName);
     void bindSampler1(Shader* shader, const std::string& samplerName);
+    // bind() on texture unit `unit`, which stays selected; for a sampler whose location the caller
+    // keeps (Shader::setSampler).
+    void bindOnUnit(int unit);
     // Draws the texture over the whole viewport with identity matrices.
     void drawFullscreen();
     std::string toString() const;

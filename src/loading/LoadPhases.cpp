@@ -339,6 +339,34 @@ std::vector<std::string> resourceFilePaths() {
     return files;
 }
 
+std::unique_ptr<Shader> compileShaderPair(const std::string& directory, const std::string& value,
+                                          std::string& message) {
+    auto shader = std::make_unique<Shader>();
+    FileReader vertexFile(directory + value + ".vert");
+    if (!vertexFile.opened) {
+        message = missingFileText("shaders", directory, value + ".vert") + vertexFile.reason();
+        return nullptr;
+    }
+    if (!shader->compileVertexShader(bytesToString(vertexFile.bytes))) {
+        message = "Error while compiling vertex shader\nShader: " + value + ".vert\n" + shader->log;
+        return nullptr;
+    }
+    FileReader fragmentFile(directory + value + ".frag");
+    if (!fragmentFile.opened) {
+        message = missingFileText("shaders", directory, value + ".frag") + fragmentFile.reason();
+        return nullptr;
+    }
+    if (!shader->compileFragmentShader(bytesToString(fragmentFile.bytes))) {
+        message = "Error while compiling fragment shader\nShader: " + value + ".frag\n" + shader->log;
+        return nullptr;
+    }
+    if (!shader->link()) {
+        message = "Error while linking shader pair\nShader: " + value + "\n" + shader->log;
+        return nullptr;
+    }
+    return shader;
+}
+
 bool loadShaderPhase(std::string& message) {
     std::cout << "[Loading Shaders]" << std::endl;
     const ParameterGroupSet* system = DemoState::shared.parameters;
@@ -354,30 +382,9 @@ bool loadShaderPhase(std::string& message) {
         const std::string name = block->keyAt(i);
         const std::string value = block->valueAt(i);
         std::cout << "Loading shader " << name << " = " << value << std::endl;
-        auto shader = std::make_unique<Shader>();
-
-        FileReader vertexFile(directory + value + ".vert");
-        if (!vertexFile.opened) {
-            message = missingFileText("shaders", directory, value + ".vert") + vertexFile.reason();
+        std::unique_ptr<Shader> shader = compileShaderPair(directory, value, message);
+        if (!shader)
             return false;
-        }
-        if (!shader->compileVertexShader(bytesToString(vertexFile.bytes))) {
-            message = "Error while compiling vertex shader\nShader: " + value + ".vert\n" + shader->log;
-            return false;
-        }
-        FileReader fragmentFile(directory + value + ".frag");
-        if (!fragmentFile.opened) {
-            message = missingFileText("shaders", directory, value + ".frag") + fragmentFile.reason();
-            return false;
-        }
-        if (!shader->compileFragmentShader(bytesToString(fragmentFile.bytes))) {
-            message = "Error while compiling fragment shader\nShader: " + value + ".frag\n" + shader->log;
-            return false;
-        }
-        if (!shader->link()) {
-            message = "Error while linking shader pair\nShader: " + value + "\n" + shader->log;
-            return false;
-        }
 
         Shader* added = shader.get();
         if (CurrentPools::shaders)

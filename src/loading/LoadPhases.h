@@ -2,10 +2,13 @@
 // The loading phases of the resource blocks, and the one table of those blocks that both loading and
 // the file check read: which "paths" entry holds a block's folder, which files an entry names, and the
 // failure text when one of them cannot be opened.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "assets/FrameBufferObject.h"
+
+class Shader;
 
 struct ResourceBlock {
     const char* block;    // the script block, "graphics"
@@ -20,6 +23,11 @@ struct ResourceBlock {
     // The loading phase: loads the whole block into its pool; false with the message set.
     bool (*load)(std::string& message);
 };
+
+// Reads and compiles the pair directory + value + ".vert" and ".frag" and links it: null, with the
+// shader phase's failure text, when a file is missing or a step fails.
+std::unique_ptr<Shader> compileShaderPair(const std::string& directory, const std::string& value,
+                                          std::string& message);
 
 // The phases, each reading its block of the system parameters into its current pool (graphics,
 // objects and animations advance the loading bar per entry). False with the message set.

@@ -426,11 +426,26 @@ void ResourceLoader::warnMissingUniforms(const DataShaderPool& shaders) {
             const Shader* shader = shaders.getShader(use.shader);
             if (!shader)
                 continue; // the run names a missing program itself, once
-            for (const std::string& uniform : use.floatUniforms)
-                if (!shader->hasUniform(uniform))
-                    std::cout << "Warning : " << className << " '" << clipEcho(blocks->keyAt(i))
-                              << "' sets the uniform '" << uniform << "', which shader '"
-                              << clipEcho(use.shader) << "' lacks" << std::endl;
+            for (size_t u = 0; u < use.floatUniforms.size(); ++u) {
+                const std::string& uniform = use.floatUniforms[u];
+                const std::string who = "Warning : " + className + " '" + clipEcho(blocks->keyAt(i)) +
+                                        "' sets the uniform '" + uniform + "'";
+                if (!shader->hasUniform(uniform)) {
+                    std::cout << who << ", which shader '" << clipEcho(use.shader) << "' lacks" << std::endl;
+                    continue;
+                }
+                // A vector the program declares with another size (or as another type) stays unset.
+                const int given = u < use.components.size() ? use.components[u] : 0;
+                const int declared = given > 0 ? shader->uniformComponents(uniform) : given;
+                if (declared != given)
+                    std::cout << who << " to " << given << (given == 1 ? " number" : " numbers")
+                              << ", but shader '" << clipEcho(use.shader) << "' declares it as "
+                              << (declared >= 1 && declared <= 4
+                                      ? (declared == 1 ? std::string("a float")
+                                                       : "a vec" + std::to_string(declared))
+                                      : std::string("no float or vector"))
+                              << std::endl;
+            }
         }
     }
 }

@@ -44,16 +44,41 @@ std::string FileWatch::scan() {
     if (sound && !sound->get("file").empty())
         files.push_back((paths ? paths->get("sound") : std::string()) + sound->get("file"));
     std::string changed;
-    for (const fs::path& file : files) {
-        std::error_code error;
-        const fs::file_time_type written = fs::last_write_time(file, error);
-        if (error)
-            continue;
-        auto [it, added] = seen.emplace(file, written);
-        if (added || it->second == written)
-            continue;
-        it->second = written;
-        changed += (changed.empty() ? "" : ", ") + file.string();
-    }
+    for (const fs::path& file : files)
+        if (written(file))
+            changed += (changed.empty() ? "" : ", ") + file.string();
     return changed;
+}
+
+bool FileWatch::written(const fs::path& file) {
+    std::error_code error;
+    const fs::file_time_type time = fs::last_write_time(file, error);
+    if (error)
+        return false;
+    auto [it, added] = seen.emplace(file, time);
+    if (added || it->second == time)
+        return false;
+    it->second = time;
+    return true;
+}
+
+std::vector<FileWatch::ShaderEdit> FileWatch::editedShaders() {
+    std::vector<ShaderEdit> edits;
+    const ParameterGroupSet* system = DemoState::shared.parameters;
+    const ParameterGroup* block = system ? system->get("shaders") : nullptr;
+    const std::string directory = blockDirectory("shaders");
+    // Looked at once per pair: two programs of one pair both take the new source.
+    std::map<std::string, std::string> filesOfPair;
+    for (int i = 0; block && i < block->size(); ++i) {
+        const std::string pair = block->valueAt(i);
+        auto [it, added] = filesOfPair.emplace(pair, std::string());
+        for (const char* extension : {".vert", ".frag"}) {
+            const fs::path file = directory + pair + extension;
+            if (added && written(file))
+                it->second += (it->second.empty() ? "" : ", ") + file.string();
+        }
+        if (!it->second.empty())
+            edits.push_back({block->keyAt(i), pair, it->second});
+    }
+    return edits;
 }

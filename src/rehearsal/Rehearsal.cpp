@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "assets/DataFBOPool.h"
+#include "assets/DataShaderPool.h"
+#include "assets/Shader.h"
 #include "base/SetupLog.h"
+#include "loading/LoadPhases.h"
 #include "music/Music.h"
 #include "runtime/ActionPool.h"
 #include "runtime/CurrentPools.h"
@@ -144,6 +147,9 @@ void Rehearsal::holdClockAt(uint32_t time) {
 
 void Rehearsal::beginFrame() {
     freshPicture = false;
+    if (!showBroken)
+        for (const FileWatch::ShaderEdit& edit : files.editedShaders())
+            recompile(edit);
     const std::string changed = files.changes(DemoState::shared.currentTicks);
     if (!changed.empty())
         reload("changed " + changed);
@@ -273,6 +279,28 @@ void Rehearsal::reload(const std::string& cause) {
     std::cout << "Rehearsal: reload failed (" << cause << "), no show until the next good save" << std::endl;
     if (!failure.empty())
         std::cout << failure << std::endl;
+}
+
+void Rehearsal::recompile(const FileWatch::ShaderEdit& edit) {
+    Shader* running = CurrentPools::shaders ? CurrentPools::shaders->getShader(edit.name) : nullptr;
+    if (!running)
+        return;
+    const auto began = std::chrono::steady_clock::now();
+    std::string error;
+    std::unique_ptr<Shader> compiled = compileShaderPair(blockDirectory("shaders"), edit.pair, error);
+    if (!compiled) {
+        std::cout << "Rehearsal: shader '" << edit.name << "' does not compile (changed " << edit.files
+                  << "), the last good program stays on screen" << std::endl;
+        std::cout << error << std::endl;
+        return;
+    }
+    // Into the same pool entry: every effect keeps its pointer and draws the new program.
+    running->takeProgram(*compiled);
+    std::cout << "Rehearsal: shader '" << edit.name << "' compiled again at " << stampText(showTime())
+              << " (changed " << edit.files << ", " << millisecondsSince(began) << " ms)" << std::endl;
+    // A held picture is drawn again with it.
+    if (paused)
+        freshPicture = true;
 }
 
 void Rehearsal::updateTitle(bool force) {

@@ -54,6 +54,9 @@ private:
     // Says in the log and the title why a jump key found nowhere to go.
     void tellNoJump(RehearsalKey key, uint32_t now, const std::vector<uint32_t>& checkpoints);
     void reload(const std::string& cause);
+    // A saved shader source: the program compiled again into its pool entry, the show going on;
+    // one that does not compile leaves the last good program on screen and its log once.
+    void recompile(const FileWatch::ShaderEdit& edit);
     // Rebuilds the show at `time` and holds the new picture when paused; `quiet` leaves out the
     // rebuild's set-up lines (a jump), its errors are written all the same.
     bool restartAt(uint32_t time, bool quiet);

@@ -23,17 +23,42 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class ParameterGroup;
+class ParameterGroupSet;
 class FrameBufferObject;
 
 // A program an effect draws with (its name in the shader pool) and the float uniforms the effect
 // sets on it. A float the program lacks is reported on every frame of the run, so --check names it
 // once. (Vectors and samplers a program may leave out: their setters are silent.)
 struct ShaderUse {
+    ShaderUse(std::string shader, std::vector<std::string> floatUniforms, std::vector<int> components = {})
+        : shader(std::move(shader)), floatUniforms(std::move(floatUniforms)),
+          components(std::move(components)) {}
+
     std::string shader;
     std::vector<std::string> floatUniforms;
+    // When given, one per float uniform: the components the effect sets (1 to 4, a vector), or 0
+    // for a sampler, which only has to be there. Empty: every one a plain float.
+    std::vector<int> components;
+};
+
+// One timeline call on an instance, as its class's own check of the script sees it.
+struct ScriptCall {
+    uint32_t time = 0;
+    std::string method;                        // a method of the class, or "start" / "stop"
+    const ParameterGroup* arguments = nullptr; // p1, p2, ... as the event holds them
+    int line = 0;                              // the script's line of the call, 0 when unknown
+};
+
+// What a class finds wrong with one instance's block or calls: the load (and --check) fails with
+// the text, at the line of the call (an index into the calls) or of the block's parameter.
+struct ScriptProblem {
+    std::string text;      // empty: nothing wrong
+    int call = -1;         // the call at fault, -1 when it is the block
+    std::string parameter; // the block's parameter at fault, when call is -1
 };
 
 class Effect {
@@ -54,6 +79,17 @@ public:
     // The programs an instance with these parameters draws with; none for classes without shaders.
     virtual std::vector<ShaderUse> shaderUses(const ParameterGroup& group) const {
         (void)group;
+        return {};
+    }
+
+    // Checks the instance's block and its timeline calls (in time order) against what the class
+    // needs, beyond the types the definition file gives; `resources` are the script's system and
+    // resource blocks. The first problem found; an empty text when there is none. Run by the
+    // timeline parser, at load and at --check.
+    virtual ScriptProblem checkScript(const std::string& instance, const ParameterGroup& block,
+                                      const std::vector<ScriptCall>& calls,
+                                      const ParameterGroupSet& resources) const {
+        (void)instance, (void)block, (void)calls, (void)resources;
         return {};
     }
 

@@ -1,9 +1,12 @@
 #include "runtime/TimelineParser.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "base/TextUtils.h"
 #include "base/Timestamp.h"
+#include "runtime/CurrentPools.h"
+#include "runtime/DataEffectPool.h"
 #include "runtime/Event.h"
 #include "runtime/Timeline.h"
 #include "script/DemoScriptParser.h"
@@ -30,7 +33,47 @@ std::unique_ptr<Timeline> TimelineParser::parse() {
         if (!parseStatement(statement, *timeline))
             return nullptr;
     }
+    if (!checkInstances())
+        return nullptr;
     return timeline;
+}
+
+void TimelineParser::noteCall(const std::string& object, const std::string& method, uint32_t time,
+                              const ParameterGroup* arguments) {
+    ScriptCall call;
+    call.time = time;
+    call.method = method;
+    call.arguments = arguments;
+    call.line = line;
+    calls[object].push_back(std::move(call));
+}
+
+bool TimelineParser::checkInstances() {
+    const DataEffectPool* templates = CurrentPools::effectTemplates;
+    const ParameterGroupSet* effects = script.getGroupSet("effect_parameters");
+    const ParameterGroupSet* resources = script.getGroupSet("system_parameters");
+    if (!templates || !effects || !resources)
+        return true;
+    for (int i = 0; i < effects->size(); ++i) {
+        const std::string name = effects->keyAt(i);
+        const ParameterGroup* block = effects->get(name);
+        const std::string className = block->get("class");
+        const Effect* effectTemplate = templates->find(className);
+        if (!effectTemplate)
+            continue;
+        std::vector<ScriptCall>& own = calls[name];
+        // The order the timeline fires them in: by time, the text's order within a time.
+        std::stable_sort(own.begin(), own.end(),
+                         [](const ScriptCall& a, const ScriptCall& b) { return a.time < b.time; });
+        const ScriptProblem problem = effectTemplate->checkScript(name, *block, own, *resources);
+        if (problem.text.empty())
+            continue;
+        line = problem.call >= 0 && problem.call < static_cast<int>(own.size())
+                   ? own[static_cast<size_t>(problem.call)].line
+                   : script.parameterLine(name, problem.parameter);
+        return fail(problem.text);
+    }
+    return true;
 }
 
 bool TimelineParser::fail(const std::string& text, const std::string& hint) {
@@ -130,8 +173,9 @@ bool TimelineParser::parseStatement(const std::string& statement, Timeline& time
         if (!event)
             return fail(missingTemplate + method + "' cannot be cloned!");
         arguments->set("object", object);
-        event->setParameters(std::move(arguments));
         const uint32_t at = static_cast<uint32_t>(time->totalMilliseconds);
+        noteCall(object, method, at, arguments.get());
+        event->setParameters(std::move(arguments));
         event->setTime(std::move(time));
         timeline.addEvent(at, std::move(event));
         return true;
@@ -157,10 +201,12 @@ bool TimelineParser::parseStatement(const std::string& statement, Timeline& time
 
     arguments->set("object", object);
     arguments->set("method", method);
-    event->setParameters(std::move(arguments));
     // Definitions refuse methods without an <event> argument, so the time is always set here.
     const Timestamp* time = event->getTime();
-    timeline.addEvent(time ? static_cast<uint32_t>(time->totalMilliseconds) : 0, std::move(event));
+    const uint32_t at = time ? static_cast<uint32_t>(time->totalMilliseconds) : 0;
+    noteCall(object, method, at, arguments.get());
+    event->setParameters(std::move(arguments));
+    timeline.addEvent(at, std::move(event));
     return true;
 }
 

@@ -1,8 +1,12 @@
 #pragma once
 // Turns the timeline block of a parsed demo script into a Timeline: checkpoints, and events cloned
 // from the event templates with their arguments checked against the definitions.
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "runtime/Effect.h"
 
 class DemoScriptParser;
 class DataEventPool;
@@ -21,6 +25,12 @@ public:
 
 private:
     bool parseStatement(const std::string& statement, Timeline& timeline);
+    // Notes a call the timeline took, for checkInstances.
+    void noteCall(const std::string& object, const std::string& method, uint32_t time,
+                  const ParameterGroup* arguments);
+    // Each effect class's own check of its instances' blocks and calls (when the template pool
+    // is there); fails the script at the first problem.
+    bool checkInstances();
     bool parseDeclaration(const std::string& declaration, Timeline& timeline);
     bool checkArguments(const std::string& object, const std::string& method, const std::string& className,
                         const ParameterGroup& signature, ParameterGroup& arguments, Event& event);
@@ -34,4 +44,6 @@ private:
     DemoScriptParser& script;
     DataEventPool* events;
     int line = 0; // the script line of the statement being parsed
+    // The calls taken so far, by instance, in text order.
+    std::map<std::string, std::vector<ScriptCall>> calls;
 };

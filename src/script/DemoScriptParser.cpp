@@ -314,7 +314,20 @@ bool DemoScriptParser::parseBlock(const std::string& blockName, const std::strin
         return false;
     group->set("class", className);
     effects->insert(objectName, std::move(group));
+    lines[""] = blockLine;
+    parameterLines[objectName] = std::move(lines);
     return true;
+}
+
+int DemoScriptParser::parameterLine(const std::string& object, const std::string& parameter) const {
+    const auto block = parameterLines.find(object);
+    if (block == parameterLines.end())
+        return 0;
+    const auto given = block->second.find(parameter);
+    if (given != block->second.end())
+        return given->second;
+    const auto own = block->second.find("");
+    return own == block->second.end() ? 0 : own->second;
 }
 
 bool DemoScriptParser::checkEffectParameters(const std::string& objectName, const std::string& className,

@@ -55,6 +55,9 @@ public:
     void warn(const std::string& block, int line, const std::string& text) const;
     // Warns when a valid time has a part beyond its clock range ("00:10:5000" reads as 15 s).
     void warnOddTime(const std::string& block, int line, const std::string& text) const;
+    // The line of an effect block's parameter: of its statement, or of the block's name when the
+    // value is its definition's default; 0 when unknown.
+    int parameterLine(const std::string& object, const std::string& parameter) const;
     // "block[key]" becomes "key" when that block declares key, else ""; other text is unchanged.
     std::string resolveReference(const std::string& value) const;
 
@@ -86,6 +89,8 @@ private:
     std::vector<int> sourceLines;   // the file's line of each line of scriptText
     std::vector<size_t> lineStarts; // where each line of scriptText starts
     size_t timelineOffset = std::string::npos;
+    // The line of each parameter an effect block sets, by instance; "" holds the block's own line.
+    std::map<std::string, std::map<std::string, int>> parameterLines;
     // The sets by name; owned here until takeGroupSet hands one over.
     std::map<std::string, ParameterGroupSet*> groupSets;
     std::map<std::string, std::unique_ptr<ParameterGroupSet>> ownedSets;

@@ -1,7 +1,7 @@
 // The scripts the docs show, through the real showcore with the repository's own resources: the
-// README's example and the example of every effect page pass --check without a warning, so that a
-// maker who copies one gets a script that runs. Every effect class has a page with an example and
-// a still, and the README's effect reference links it.
+// README's examples and the example of every effect page pass --check without a warning, so that a
+// maker who copies one gets a script that runs (the shader section's after the copy it asks for). Every
+// effect class has a page with an example and a still, and the README's effect reference links it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ShowcoreRun.h"
@@ -49,6 +50,8 @@ struct DocScript {
     std::string name;    // the test's name
     fs::path page;       // the Markdown file
     std::string heading; // the block is the first one after this line
+    // Shader pairs the text has the reader copy first: from, to (base names in resources/shaders).
+    std::vector<std::pair<std::string, std::string>> copiedPairs = {};
 };
 
 // A failing case names its page instead of dumping the record's bytes.
@@ -70,7 +73,9 @@ std::vector<std::string> effectClasses() {
 
 // The README's example, then the example of each class's page.
 std::vector<DocScript> docScripts() {
-    std::vector<DocScript> scripts{{"README", kSource / "README.md", "## Writing a demo script"}};
+    std::vector<DocScript> scripts{
+        {"README", kSource / "README.md", "## Writing a demo script"},
+        {"README_shader", kSource / "README.md", "## A new effect without C++", {{"plasma", "mine"}}}};
     for (const std::string& name : effectClasses())
         scripts.push_back({name, kSource / "docs" / "effects" / (name + ".md"), "## Example"});
     return scripts;
@@ -88,7 +93,19 @@ TEST_P(DocScriptTest, PassesCheckWithTheShippedResources) {
 
     DemoFolder folder;
     for (const char* data : {"definitions", "graphics", "shaders", "misc", "objects", "sound"})
-        fs::create_directory_symlink(kSource / "resources" / data, folder.root() / "resources" / data);
+        if (doc.copiedPairs.empty() || std::string(data) != "shaders")
+            fs::create_directory_symlink(kSource / "resources" / data, folder.root() / "resources" / data);
+    if (!doc.copiedPairs.empty()) {
+        // A shader folder of its own: the shipped pairs and the reader's copies.
+        const fs::path shaders = folder.root() / "resources" / "shaders";
+        fs::create_directories(shaders);
+        for (const fs::directory_entry& entry : fs::directory_iterator(kSource / "resources" / "shaders"))
+            fs::create_symlink(entry.path(), shaders / entry.path().filename());
+        for (const auto& [from, to] : doc.copiedPairs)
+            for (const char* extension : {".vert", ".frag"})
+                fs::copy_file(kSource / "resources" / "shaders" / (from + extension),
+                              shaders / (to + extension));
+    }
     folder.write("resources/scripts/example.txt", script);
     RunResult run = folder.run({"example.txt", "--check"});
     EXPECT_EQ(run.exitCode, 0) << run.out;

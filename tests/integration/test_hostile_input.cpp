@@ -219,6 +219,17 @@ void makePlainShader(const DemoFolder& folder) {
     folder.write("shaders/plain.frag", kPlainFragment);
 }
 
+void makeBrokenFragment(const DemoFolder& folder) {
+    folder.write("shaders/plain.vert", "void main() { gl_Position = ftransform(); }\n");
+    folder.write("shaders/plain.frag", "void main() { gl_FragColor = vec4(1.0) }\n");
+}
+
+// The shader "plain" and an instance "glow" of ShaderEffect that draws with it, with more lines.
+std::string shaderEffect(const std::string& lines) {
+    return "shaders {\n    plain = plain;\n}\nglow*ShaderEffect {\n    shader = shaders[plain];\n" + lines +
+           "}\n";
+}
+
 void makeLinkError(const DemoFolder& folder) {
     folder.write("shaders/unlinked.vert", "void main() { gl_Position = ftransform(); }\n");
     folder.write("shaders/unlinked.frag", "varying vec4 tint;\nvoid main() { gl_FragColor = tint; }\n");
@@ -700,6 +711,37 @@ std::vector<HostileCase> hostileCases() {
          0},
         {"missing_file_summary_check", graphics, nullptr, kCheck, 1,
          "[Application End]\nshowcore: the check failed: ", 0},
+        // A shader effect whose input names nothing, or that reads the framebuffer it draws into,
+        // would draw black without a word: refused at load and at --check, at the line at fault.
+        {"shader_input_names_nothing_check", shaderEffect("    input0 = ghost;\n"), makePlainShader, kCheck,
+         1,
+         "showcore: the check failed: resources/scripts/demo.txt, line 15: Error while parsing demoscript! "
+         "Block : 'glow' (Effect Definition) Parameter :  'input0' Value :  'ghost' Error : 'ghost' is no "
+         "picture of the graphics block and no framebuffer of the framebuffers block\n",
+         0},
+        {"shader_input_names_nothing_run", shaderEffect("    input0 = ghost;\n"), makePlainShader, kRun, 1,
+         "Error : 'ghost' is no picture of the graphics block and no framebuffer of the framebuffers block\n",
+         0},
+        {"shader_feedback_loop_check", kSceneBuffer + shaderEffect("    input0 = scene;\n"), makePlainShader,
+         kCheck, 1,
+         "Error : 'glow' would draw into the framebuffer 'scene' while it reads it as input0, a feedback "
+         "loop: draw into another framebuffer or read another\n",
+         0, false, "", "    glow.start(00:00:000, 20, scene);\n"},
+        {"shader_feedback_loop_by_set_input_run", kSceneBuffer + shaderEffect(""), makePlainShader, kRun, 1,
+         "method : setInput\nError : 'glow' would draw into the framebuffer 'scene'", 0, false, "",
+         "    glow.start(00:00:000, 20, scene);\n    glow.setInput(00:00:500, 1, scene);\n"},
+        {"shader_value_of_the_wrong_size_check", shaderEffect("    uniforms = corner 1.0 0.5;\n"),
+         makePlainShader, kCheck, 1, "Error : 'corner' takes 2 numbers, as the block gives it, not 1\n", 0,
+         false, "", "    glow.tween(00:00:000, 00:01:000, corner, 1.0, 0.5);\n"},
+        {"shader_fragment_does_not_compile_check", shaderEffect(""), makeBrokenFragment, kCheck, 1,
+         "Error while compiling fragment shader\nShader: plain.frag\n", 0},
+        // A value the program lacks: a warning at --check, a line in a run, each once.
+        {"shader_value_the_program_lacks_check", shaderEffect("    uniforms = sped 1.0;\n"), makePlainShader,
+         kCheck, 0, "Warning : ShaderEffect 'glow' sets the uniform 'sped', which shader 'plain' lacks\n", 0,
+         true},
+        {"shader_value_the_program_lacks_run", shaderEffect("    uniforms = sped 1.0;\n"), makePlainShader,
+         kRunBriefly, 0, "ShaderEffect 'glow' : shader 'plain' lacks the uniform 'sped': not set\n", 0, true,
+         "", "    glow.start(00:00:000, 20);\n"},
     };
 }
 

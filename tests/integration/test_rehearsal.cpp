@@ -486,6 +486,87 @@ TEST_F(Rehearsal, FiftyReloadsKeepTheMemoryWhereTheFirstLeftIt) {
     EXPECT_EQ(run.exitCode, 0) << run.out;
 }
 
+// A ShaderEffect of one colour, "colour.frag" in the shaders folder, over the whole window.
+std::string shaderScript() {
+    return R"({VRLDS1}
+paths {
+    definition = @DEFS@;
+    shaders = shaders/;
+}
+system {
+    stop = 01:00:000;
+}
+screen {
+    width = 160;
+    height = 90;
+    fullscreen = 0;
+}
+shaders {
+    colour = colour;
+}
+flat*ShaderEffect {
+    shader = shaders[colour];
+}
+timeline {
+    flat.start(00:00:000, 10);
+}
+)";
+}
+
+// Replaces a shader source in one step with a program that paints `rgb` (GLSL), or any text.
+void saveShader(const DemoFolder& folder, const std::string& file, const std::string& source) {
+    folder.write("shaders/" + file + ".next", source);
+    fs::rename(folder.root() / "shaders" / (file + ".next"), folder.root() / "shaders" / file);
+}
+
+std::string paint(const std::string& rgb) {
+    return "void main() { gl_FragColor = vec4(" + rgb + ", 1.0); }\n";
+}
+
+// A saved fragment shader is drawn without a reload, also under a pause; one that does not compile
+// says so once and the last good program stays on screen.
+TEST_F(Rehearsal, ASavedShaderIsDrawnAtOnceAndABrokenOneKeepsTheLastGoodProgram) {
+    DemoFolder folder;
+    folder.writeScript("shader.txt", shaderScript());
+    folder.write("shaders/colour.vert", "void main() { gl_Position = vec4(gl_Vertex.xy, 0.0, 1.0); }\n");
+    folder.write("shaders/colour.frag", paint("1.0, 0.0, 0.0"));
+    auto showcore = folder.start({"shader.txt", "--rehearse"});
+    const unsigned long window = findRehearsalWindow();
+    ASSERT_NE(window, 0u) << showcore->output();
+    auto middleIs = [&](std::array<int, 3> rgb) { return readWindow(window).middle() == rgb; };
+    ASSERT_TRUE(eventually([&] { return middleIs({255, 0, 0}); })) << showcore->output();
+
+    saveShader(folder, "colour.frag", paint("0.0, 1.0, 0.0"));
+    EXPECT_TRUE(eventually([&] { return middleIs({0, 255, 0}); })) << showcore->output();
+    EXPECT_NE(showcore->output().find("Rehearsal: shader 'colour' compiled again at "), std::string::npos);
+
+    saveShader(folder, "colour.frag", "void main() { gl_FragColor = vec4(0.0, 0.0, 1.0, 1.0) }\n");
+    const std::string failed =
+        "Rehearsal: shader 'colour' does not compile (changed shaders/colour.frag), the "
+        "last good program stays on screen\nError while compiling fragment shader\n"
+        "Shader: colour.frag\n";
+    ASSERT_TRUE(eventually([&] { return showcore->output().find(failed) != std::string::npos; }))
+        << showcore->output();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_TRUE(middleIs({0, 255, 0})) << "the last good program is not on screen";
+
+    // Paused, a save that compiles is drawn over the held picture.
+    pressKey(window, "space");
+    ASSERT_TRUE(eventually([&] {
+        return showcore->output().find("Rehearsal: pause at ") != std::string::npos;
+    })) << showcore->output();
+    saveShader(folder, "colour.frag", paint("0.0, 0.0, 1.0"));
+    EXPECT_TRUE(eventually([&] { return middleIs({0, 0, 255}); })) << showcore->output();
+
+    pressKey(window, "Escape");
+    RunResult run = showcore->wait(kQuitLimitMs);
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_EQ(countOf(run.out, "Rehearsal: shader 'colour' does not compile"), 1u) << run.out;
+    EXPECT_EQ(countOf(run.out, "Rehearsal: shader 'colour' compiled again at "), 2u) << run.out;
+    // No save reloaded the show.
+    EXPECT_EQ(run.out.find("Rehearsal: reload"), std::string::npos) << run.out;
+}
+
 // The show's demo time in a rehearsal title, in ms; -1 when the title holds none.
 int titleTime(const std::string& title) {
     std::smatch time;

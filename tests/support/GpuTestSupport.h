@@ -14,6 +14,7 @@
 #include "app/ProgramState.h"
 #include "assets/FrameBufferObject.h"
 #include "assets/PngWriter.h"
+#include "assets/Shader.h"
 #include "runtime/CurrentPools.h"
 #include "runtime/DemoState.h"
 #include "script/ParameterGroup.h"
@@ -34,6 +35,16 @@ inline void writeImage(const TempDir& dir, const std::string& name, int width, i
 inline std::vector<uint8_t> readAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The program of the two sources, compiled and linked; null, the test failed with the compiler's
+// log, when a step fails.
+inline std::unique_ptr<Shader> linkedShader(const std::string& vertex, const std::string& fragment) {
+    auto shader = std::make_unique<Shader>();
+    if (shader->compileVertexShader(vertex) && shader->compileFragmentShader(fragment) && shader->link())
+        return shader;
+    ADD_FAILURE() << shader->log;
+    return nullptr;
 }
 
 // Counts steps and draws without touching GL.

@@ -33,6 +33,7 @@
 #include "effects/OutrunEffect.h"
 #include "effects/ParticleSystemEffect.h"
 #include "effects/PixelCarpetEffect.h"
+#include "effects/ShaderEffect.h"
 #include "runtime/DataEffectPool.h"
 #include "runtime/DemoState.h"
 #include "support/GpuTestSupport.h"
@@ -296,6 +297,22 @@ const std::vector<ClassCase> classes = {
          EXPECT_EQ(q.ledTexture, nullptr);
          EXPECT_EQ(q.camera.cameraPlayer, nullptr);
          EXPECT_FALSE(q.camera.cameraRunning);
+     }},
+    {"ShaderEffect",
+     Target::Quiet,
+     nullptr,
+     {{"setInput", {"00:01:000", "0", "second"}}, {"set", {"00:01:000", "speed", "2.0"}}},
+     [](const Effect& e) {
+         const auto& s = as<ShaderEffect>(e);
+         EXPECT_EQ(s.shader, nullptr);
+         EXPECT_EQ(s.blend, ShaderEffect::Blend::None);
+         for (const ShaderEffect::Input& input : s.inputs) {
+             EXPECT_EQ(input.name, "none");
+             EXPECT_EQ(input.picture, nullptr);
+             EXPECT_EQ(input.framebuffer, nullptr);
+         }
+         EXPECT_TRUE(s.values.empty());
+         EXPECT_EQ(s.spectrumUploads, 0);
      }},
 };
 

@@ -23,10 +23,11 @@
 #include "runtime/DemoState.h"
 #include "support/AudioTestSupport.h"
 #include "support/GpuTestSupport.h"
+#include "support/MusicTestSupport.h"
 
 namespace {
 
-constexpr int Rate = 44100;
+constexpr int Rate = ToneRate;
 using Meter = EqualizerTransitionEffect;
 
 Animation* addPath(DataAnimationPool& pool, const std::string& name, std::vector<Keyframe> keys) {
@@ -39,30 +40,7 @@ Animation* addPath(DataAnimationPool& pool, const std::string& name, std::vector
 
 // Frequency of spectrum value k for the effect's 64 values.
 double valueHz(int k) {
-    return k * Rate / 128.0;
-}
-
-// Plays a stereo WAV on the offline clock; sample(frame, channel) at full scale +-1.
-void playTone(const TempDir& temp, ParameterGroupSet& parameters,
-              const std::function<double(int64_t, int)>& sample) {
-    ASSERT_TRUE(writeFloatWav(temp.file("tone.wav"), Rate, 2, 2 * Rate, sample));
-    auto paths = std::make_unique<ParameterGroup>();
-    paths->set("sound", temp.prefix());
-    parameters.insert("paths", std::move(paths));
-    auto sound = std::make_unique<ParameterGroup>();
-    sound->set("file", "tone.wav");
-    sound->set("play", "1");
-    parameters.insert("sound", std::move(sound));
-    DemoState::shared.parameters = &parameters;
-    Music::setOffline(true);
-    std::string message;
-    {
-        CoutCapture quiet;
-        ASSERT_TRUE(Music::setupSound(message)) << message;
-    }
-    ASSERT_TRUE(Music::playMusic());
-    DemoState::shared.currentTicks = 500;
-    Music::updateMusic();
+    return spectrumValueHz(k, 64);
 }
 
 class EqualizerTest : public ::testing::Test {

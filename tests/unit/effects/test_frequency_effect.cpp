@@ -18,6 +18,7 @@
 #include "show/VRLShowcore.h"
 #include "support/AudioTestSupport.h"
 #include "support/GLWindow.h"
+#include "support/MusicTestSupport.h"
 #include "support/RuntimeTestSupport.h"
 
 namespace {
@@ -260,21 +261,7 @@ TEST_F(FrequencyEffectTest, ClosesOncePerBeatOfRealMusic) {
         return thump + sine(5000.0, Rate, i, c == 0 ? 0.1 : 0.3); // hiss outside the band
     }));
     ParameterGroupSet parameters;
-    auto paths = std::make_unique<ParameterGroup>();
-    paths->set("sound", temp.path.string() + "/");
-    parameters.insert("paths", std::move(paths));
-    auto sound = std::make_unique<ParameterGroup>();
-    sound->set("file", "beats.wav");
-    sound->set("play", "1");
-    parameters.insert("sound", std::move(sound));
-    DemoState::shared.parameters = &parameters;
-    Music::setOffline(true);
-    std::string message;
-    {
-        CoutCapture quiet;
-        ASSERT_TRUE(Music::setupSound(message));
-    }
-    ASSERT_TRUE(Music::playMusic());
+    playSoundFile(temp, parameters, "beats.wav");
     method("setRange", {"512", "0", "4", "0.2"});
 
     int closings = 0;

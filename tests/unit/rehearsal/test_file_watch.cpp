@@ -1,10 +1,13 @@
 // The rehearsal's watch on the files: the script and the files of the definition and shader folders
-// that the script names, looked at no more than every 300 ms, each change reported once.
+// that the script names, looked at no more than every 300 ms, each change reported once; the
+// sources of the script's shader pairs looked at on every call of their own, each save reported
+// there once, for every program of the pair, and no longer as a change.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/ProgramState.h"
 #include "rehearsal/FileWatch.h"
@@ -61,6 +64,34 @@ TEST_F(FileWatchTest, AFileAddedAfterTheStartIsTakenAsItIs) {
     EXPECT_EQ(watch.changes(300), "");
     touch("shaders/new.vert");
     EXPECT_EQ(watch.changes(600), temp.prefix() + "shaders/new.vert");
+}
+
+TEST_F(FileWatchTest, ASavedShaderSourceIsAnEditOfEveryProgramOfItsPairAndNoChange) {
+    auto shaders = std::make_unique<ParameterGroup>();
+    shaders->set("glow", "glow");
+    shaders->set("halo", "glow");
+    parameters.insert("shaders", std::move(shaders));
+    temp.write("shaders/other.frag", "void main() {}");
+    FileWatch watch(temp.file("script.txt"));
+    EXPECT_TRUE(watch.editedShaders().empty());
+
+    touch("shaders/glow.frag");
+    const std::vector<FileWatch::ShaderEdit> edits = watch.editedShaders();
+    ASSERT_EQ(edits.size(), 2u);
+    for (const FileWatch::ShaderEdit& edit : edits) {
+        EXPECT_EQ(edit.pair, "glow");
+        EXPECT_EQ(edit.files, temp.prefix() + "shaders/glow.frag");
+    }
+    EXPECT_EQ(edits[0].name, "glow");
+    EXPECT_EQ(edits[1].name, "halo");
+    EXPECT_TRUE(watch.editedShaders().empty()); // once
+    EXPECT_EQ(watch.changes(300), "");          // and not again as a change
+
+    // A file of the folder that no pair of the script is made of stays a change.
+    touch("shaders/other.frag");
+    touch("shaders/glow.vert");
+    EXPECT_EQ(watch.editedShaders().size(), 2u);
+    EXPECT_EQ(watch.changes(600), temp.prefix() + "shaders/other.frag");
 }
 
 } // namespace

@@ -197,6 +197,46 @@ std::string summaryOf(const TimelineChart& chart) {
     return summary;
 }
 
+// A fill per effect class, the classes in name order.
+std::map<std::string, const char*> classColours(const TimelineChart& chart) {
+    std::set<std::string> classes;
+    for (const ChartRow& row : chart.rows)
+        classes.insert(row.className);
+    std::map<std::string, const char*> colours;
+    size_t index = 0;
+    for (const std::string& name : classes)
+        colours[name] = palette[index++ % (sizeof palette / sizeof palette[0])];
+    return colours;
+}
+
+// What a bar's tooltip says: the instance, its layer and span, its targets and how it ends.
+std::string barTooltip(const ChartRow& row, const ChartBar& bar) {
+    std::string tip = row.instance + " · " + row.className + "\nlayer " + std::to_string(bar.layer) + ", " +
+                      timeText(bar.from) + " to " + timeText(bar.to) + " (" +
+                      num((bar.to - bar.from) / 1000.0) + " s)\ninto " + bar.target;
+    for (const ChartRetarget& change : bar.retargets)
+        tip += "\nfrom " + timeText(change.time) + " into " + change.target;
+    if (bar.end == BarEnd::ShowEnd)
+        tip += "\nnever stopped: runs to the show's end";
+    else if (bar.end == BarEnd::StartedAgain)
+        tip += "\nstarted again on its layer at " + timeText(bar.to);
+    if (bar.drawnTwice)
+        tip += "\nalso running on another layer at the same time: drawn twice a frame";
+    return tip;
+}
+
+// The labels a piece of a bar may carry, longest first: the first piece names the instance, the
+// later ones (after a change of render target) only the new target.
+std::vector<std::string> pieceLabels(const ChartRow& row, const ChartBar& bar, bool first,
+                                     const std::string& target) {
+    const std::string arrow = "→ " + target;
+    if (!first)
+        return {arrow};
+    const std::string layerNote = bar.layer != row.layer ? " (layer " + std::to_string(bar.layer) + ")" : "";
+    return {row.instance + " · " + row.className + layerNote + " " + arrow,
+            row.instance + layerNote + " " + arrow, row.instance + " " + arrow, arrow};
+}
+
 } // namespace
 
 TimelineSvg::TimelineSvg(const TimelineChart& chart, const audio::Sound* music, std::string title)
@@ -424,110 +464,93 @@ void TimelineSvg::drawRowBackgrounds(std::string& out) const {
 }
 
 void TimelineSvg::drawRows(std::string& out) const {
-    std::set<std::string> classes;
-    for (const ChartRow& row : chart.rows)
-        classes.insert(row.className);
-    std::map<std::string, const char*> colours;
-    size_t index = 0;
-    for (const std::string& name : classes)
-        colours[name] = palette[index++ % (sizeof palette / sizeof palette[0])];
-
-    const double end = xOf(chart.length);
+    const std::map<std::string, const char*> colours = classColours(chart);
     out += "<text x=\"12\" y=\"" + num(rowsTop - 6.0) +
            "\" font-size=\"10\" fill=\"#777\">layer  instance · class</text>\n";
     out += "<g class=\"rows\">\n";
-    for (size_t r = 0; r < chart.rows.size(); ++r) {
-        const ChartRow& row = chart.rows[r];
-        const double top = rowTop(r);
-        const bool newGroup = r == 0 || row.layer != chart.rows[r - 1].layer;
-        out += "<g class=\"row\" data-instance=\"" + xml(row.instance) + "\" data-class=\"" +
-               xml(row.className) + "\" data-layer=\"" + std::to_string(row.layer) + "\">\n";
-        if (newGroup) {
-            out += "<text x=\"34\" y=\"" + num(top + 15.0) +
-                   "\" font-size=\"11\" fill=\"#666\" text-anchor=\"end\">" +
-                   (row.layer < 0 ? std::string("–") : std::to_string(row.layer)) + "</text>\n";
-        }
-        out += "<text x=\"44\" y=\"" + num(top + 15.0) + "\" font-size=\"12\"><tspan font-weight=\"bold\">" +
-               xml(row.instance) + "</tspan><tspan dx=\"6\" fill=\"#666\" font-size=\"11\">" +
-               xml(row.className) + (row.layer < 0 ? " (never started)" : "") + "</tspan></text>\n";
-
-        for (size_t b = 0; b < row.bars.size(); ++b) {
-            const ChartBar& bar = row.bars[b];
-            const double x0 = xOf(bar.from);
-            const double x1 = std::max(xOf(bar.to), x0 + 1.0);
-            // A label may run on past its bar until the next bar of the row begins.
-            double room = end + rightMargin - 4.0;
-            for (const ChartBar& other : row.bars)
-                if (other.from > bar.from || (other.from == bar.from && &other > &bar))
-                    room = std::min(room, xOf(other.from));
-            std::string tip = row.instance + " · " + row.className + "\nlayer " + std::to_string(bar.layer) +
-                              ", " + timeText(bar.from) + " to " + timeText(bar.to) + " (" +
-                              num((bar.to - bar.from) / 1000.0) + " s)\ninto " + bar.target;
-            for (const ChartRetarget& change : bar.retargets)
-                tip += "\nfrom " + timeText(change.time) + " into " + change.target;
-            if (bar.end == BarEnd::ShowEnd)
-                tip += "\nnever stopped: runs to the show's end";
-            else if (bar.end == BarEnd::StartedAgain)
-                tip += "\nstarted again on its layer at " + timeText(bar.to);
-            if (bar.drawnTwice)
-                tip += "\nalso running on another layer at the same time: drawn twice a frame";
-            out += "<g class=\"bar\" data-from=\"" + std::to_string(bar.from) + "\" data-to=\"" +
-                   std::to_string(bar.to) + "\" data-layer=\"" + std::to_string(bar.layer) +
-                   "\" data-target=\"" + xml(bar.target) + "\"><title>" + xml(tip) + "</title>";
-            out += "<rect x=\"" + num(x0) + "\" y=\"" + num(top + barInset) + "\" width=\"" + num(x1 - x0) +
-                   "\" height=\"" + num(barHeight) + "\" rx=\"3\" fill=\"" + colours[row.className] +
-                   "\" stroke=\"" + (bar.drawnTwice ? "#d32f2f" : "#4a4f58") + "\" stroke-width=\"" +
-                   (bar.drawnTwice ? "2" : "1") + "\"" +
-                   (bar.target != "screen" ? " stroke-dasharray=\"4 2\"" : "") + "/>";
-            // The label of each piece between target changes, as long as it fits before the next.
-            std::vector<std::pair<uint32_t, std::string>> pieces = {{bar.from, bar.target}};
-            for (const ChartRetarget& change : bar.retargets)
-                pieces.emplace_back(change.time, change.target);
-            for (size_t p = 0; p < pieces.size(); ++p) {
-                const double px = xOf(pieces[p].first) + 4.0;
-                const double limit = p + 1 < pieces.size() ? xOf(pieces[p + 1].first) : room;
-                const std::string arrow = "→ " + pieces[p].second;
-                std::vector<std::string> choices;
-                if (p == 0) {
-                    const std::string layerNote =
-                        bar.layer != row.layer ? " (layer " + std::to_string(bar.layer) + ")" : "";
-                    choices = {row.instance + " · " + row.className + layerNote + " " + arrow,
-                               row.instance + layerNote + " " + arrow, row.instance + " " + arrow, arrow};
-                } else {
-                    choices = {arrow};
-                }
-                for (const std::string& label : choices)
-                    if (px + textWidth(label, 11.0) <= limit - 2.0) {
-                        out += "<text x=\"" + num(px) + "\" y=\"" + num(top + 14.0) +
-                               "\" font-size=\"11\" fill=\"#1a1a1a\">" + xml(label) + "</text>";
-                        break;
-                    }
-            }
-            out += "</g>\n";
-        }
-
-        // Calls at the same moment share one tick; the tooltip lists them in firing order.
-        std::map<std::pair<uint32_t, bool>, std::string> ticks;
-        for (const ChartMark& mark : row.marks) {
-            std::string& text = ticks[{mark.time, mark.problem}];
-            text += (text.empty() ? timeText(mark.time) + "\n" : "\n") + mark.text;
-        }
-        for (const auto& [key, text] : ticks) {
-            const double x = xOf(key.first);
-            if (key.second)
-                out += "<rect class=\"problem\" data-time=\"" + std::to_string(key.first) + "\" x=\"" +
-                       num(x - 2.0) + "\" y=\"" + num(top + 1.0) + "\" width=\"4\" height=\"" +
-                       num(rowHeight - 2.0) + "\" fill=\"#d32f2f\"><title>" + xml(text) + "</title></rect>\n";
-            else
-                out += "<rect class=\"tick\" data-time=\"" + std::to_string(key.first) + "\" x=\"" +
-                       num(x - 1.0) + "\" y=\"" + num(top + 13.0) +
-                       "\" width=\"2\" height=\"8\" fill=\"#263238\">"
-                       "<title>" +
-                       xml(text) + "</title></rect>\n";
-        }
-        out += "</g>\n";
-    }
+    for (size_t r = 0; r < chart.rows.size(); ++r)
+        drawRow(out, r, colours.at(chart.rows[r].className));
     out += "</g>\n";
+}
+
+void TimelineSvg::drawRow(std::string& out, size_t r, const char* colour) const {
+    const ChartRow& row = chart.rows[r];
+    const double top = rowTop(r);
+    const bool newGroup = r == 0 || row.layer != chart.rows[r - 1].layer;
+    out += "<g class=\"row\" data-instance=\"" + xml(row.instance) + "\" data-class=\"" + xml(row.className) +
+           "\" data-layer=\"" + std::to_string(row.layer) + "\">\n";
+    if (newGroup) {
+        out += "<text x=\"34\" y=\"" + num(top + 15.0) +
+               "\" font-size=\"11\" fill=\"#666\" text-anchor=\"end\">" +
+               (row.layer < 0 ? std::string("–") : std::to_string(row.layer)) + "</text>\n";
+    }
+    out += "<text x=\"44\" y=\"" + num(top + 15.0) + "\" font-size=\"12\"><tspan font-weight=\"bold\">" +
+           xml(row.instance) + "</tspan><tspan dx=\"6\" fill=\"#666\" font-size=\"11\">" +
+           xml(row.className) + (row.layer < 0 ? " (never started)" : "") + "</tspan></text>\n";
+    for (const ChartBar& bar : row.bars)
+        drawBar(out, row, bar, top, colour);
+    drawTicks(out, row, top);
+    out += "</g>\n";
+}
+
+void TimelineSvg::drawBar(std::string& out, const ChartRow& row, const ChartBar& bar, double top,
+                          const char* colour) const {
+    const double x0 = xOf(bar.from);
+    const double x1 = std::max(xOf(bar.to), x0 + 1.0);
+    out += "<g class=\"bar\" data-from=\"" + std::to_string(bar.from) + "\" data-to=\"" +
+           std::to_string(bar.to) + "\" data-layer=\"" + std::to_string(bar.layer) + "\" data-target=\"" +
+           xml(bar.target) + "\"><title>" + xml(barTooltip(row, bar)) + "</title>";
+    out += "<rect x=\"" + num(x0) + "\" y=\"" + num(top + barInset) + "\" width=\"" + num(x1 - x0) +
+           "\" height=\"" + num(barHeight) + "\" rx=\"3\" fill=\"" + colour + "\" stroke=\"" +
+           (bar.drawnTwice ? "#d32f2f" : "#4a4f58") + "\" stroke-width=\"" + (bar.drawnTwice ? "2" : "1") +
+           "\"" + (bar.target != "screen" ? " stroke-dasharray=\"4 2\"" : "") + "/>";
+    drawBarLabels(out, row, bar, top);
+    out += "</g>\n";
+}
+
+void TimelineSvg::drawBarLabels(std::string& out, const ChartRow& row, const ChartBar& bar,
+                                double top) const {
+    // A label may run on past its bar until the next bar of the row begins.
+    double room = xOf(chart.length) + rightMargin - 4.0;
+    for (const ChartBar& other : row.bars)
+        if (other.from > bar.from || (other.from == bar.from && &other > &bar))
+            room = std::min(room, xOf(other.from));
+    // The label of each piece between target changes, as long as it fits before the next.
+    std::vector<std::pair<uint32_t, std::string>> pieces = {{bar.from, bar.target}};
+    for (const ChartRetarget& change : bar.retargets)
+        pieces.emplace_back(change.time, change.target);
+    for (size_t p = 0; p < pieces.size(); ++p) {
+        const double px = xOf(pieces[p].first) + 4.0;
+        const double limit = p + 1 < pieces.size() ? xOf(pieces[p + 1].first) : room;
+        for (const std::string& label : pieceLabels(row, bar, p == 0, pieces[p].second))
+            if (px + textWidth(label, 11.0) <= limit - 2.0) {
+                out += "<text x=\"" + num(px) + "\" y=\"" + num(top + 14.0) +
+                       "\" font-size=\"11\" fill=\"#1a1a1a\">" + xml(label) + "</text>";
+                break;
+            }
+    }
+}
+
+void TimelineSvg::drawTicks(std::string& out, const ChartRow& row, double top) const {
+    // Calls at the same moment share one tick; the tooltip lists them in firing order.
+    std::map<std::pair<uint32_t, bool>, std::string> ticks;
+    for (const ChartMark& mark : row.marks) {
+        std::string& text = ticks[{mark.time, mark.problem}];
+        text += (text.empty() ? timeText(mark.time) + "\n" : "\n") + mark.text;
+    }
+    for (const auto& [key, text] : ticks) {
+        const double x = xOf(key.first);
+        if (key.second)
+            out += "<rect class=\"problem\" data-time=\"" + std::to_string(key.first) + "\" x=\"" +
+                   num(x - 2.0) + "\" y=\"" + num(top + 1.0) + "\" width=\"4\" height=\"" +
+                   num(rowHeight - 2.0) + "\" fill=\"#d32f2f\"><title>" + xml(text) + "</title></rect>\n";
+        else
+            out += "<rect class=\"tick\" data-time=\"" + std::to_string(key.first) + "\" x=\"" +
+                   num(x - 1.0) + "\" y=\"" + num(top + 13.0) +
+                   "\" width=\"2\" height=\"8\" fill=\"#263238\">"
+                   "<title>" +
+                   xml(text) + "</title></rect>\n";
+    }
 }
 
 bool TimelineSvg::checkTarget(const std::string& path, std::string& error) {

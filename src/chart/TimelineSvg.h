@@ -47,7 +47,13 @@ private:
     void drawWaveform(std::string& out) const;
     void drawGrid(std::string& out) const;
     void drawRowBackgrounds(std::string& out) const;
+    // One row per instance: its layer and name, its bars, and a tick per call.
     void drawRows(std::string& out) const;
+    void drawRow(std::string& out, size_t r, const char* colour) const;
+    void drawBar(std::string& out, const ChartRow& row, const ChartBar& bar, double top,
+                 const char* colour) const;
+    void drawBarLabels(std::string& out, const ChartRow& row, const ChartBar& bar, double top) const;
+    void drawTicks(std::string& out, const ChartRow& row, double top) const;
     void drawCheckpoints(std::string& out) const;
 
     const TimelineChart& chart;

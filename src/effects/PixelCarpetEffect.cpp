@@ -195,14 +195,7 @@ void PixelCarpetEffect::draw(uint32_t time) {
         glLoadIdentity();
         Camera::shared.apply();
     }
-
-    glDisable(GL_LIGHTING);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_COLOR_MATERIAL);
-    glTranslatef(0.0f, 0.0f, -450.0f);
-    glRotatef(drawnSpin, 1.0f, 0.5f, 0.0f);
-    glTranslatef(0.0f, 0.0f, halfCube);
-
+    turnCube(drawnSpin);
     uploadHeights();
 
     Object3D* room = Pooled::object("cube");
@@ -214,72 +207,83 @@ void PixelCarpetEffect::draw(uint32_t time) {
     const bool hasLogo = present(logo, Logo, "texture 'vrllogo'");
     const bool hasParticle = present(particle, Flare, "texture 'particletex'");
     const bool hasMeters = present(meters, CarpetShader, "shader 'vmeters'");
-    const bool roomReady = hasRoom && hasLogo;
-    const bool carpetReady = hasParticle && hasMeters && carpet != nullptr;
-
-    if (carpetReady) {
-        // White, in the material too, and colour material off, whatever an earlier effect left
-        // behind: a carpet shader may read either.
-        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-        glDisable(GL_COLOR_MATERIAL);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glUseProgram(meters->program);
-        particle->bindSampler0(meters, "texture");
-        glMatrixMode(GL_TEXTURE);
-        glPushMatrix();
-        glRotatef(drawnTextureSpin, 0.0f, 0.0f, 1.0f);
-        glMatrixMode(GL_MODELVIEW);
-
-        const float h = halfCube;
-        carpet->drawElements();
-        struct Face {
-            float x, y, z, angle, ax, ay;
-        };
-        // The other five faces around the centre of rotation, blocks rising outwards.
-        const Face faces[] = {{-h, 0.0f, -h, -90.0f, 0.0f, 1.0f},
-                              {0.0f, 0.0f, -2.0f * h, -180.0f, 0.0f, 1.0f},
-                              {h, 0.0f, -h, -270.0f, 0.0f, 1.0f},
-                              {0.0f, -h, -h, 90.0f, 1.0f, 0.0f},
-                              {0.0f, h, -h, -90.0f, 1.0f, 0.0f}};
-        for (const Face& face : faces) {
-            glPushMatrix();
-            glTranslatef(face.x, face.y, face.z);
-            glRotatef(face.angle, face.ax, face.ay, 0.0f);
-            carpet->drawElements();
-            glPopMatrix();
-        }
-
-        resetShaderState();
-        glMatrixMode(GL_TEXTURE);
-        glPopMatrix();
-        glMatrixMode(GL_MODELVIEW);
-        glDisable(GL_COLOR_MATERIAL);
-        glDisable(GL_BLEND);
-    }
-
+    if (hasParticle && hasMeters && carpet)
+        drawCarpets(*particle, *meters, drawnTextureSpin);
     // The room after the carpets: where they stand in front of its walls the depth test skips
     // the walls' pixels, textured and filtered, instead of paying for them and painting over.
-    if (roomReady) {
-        logo->wrap = GL_REPEAT;
-        glEnable(GL_COLOR_MATERIAL);
-        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    if (hasRoom && hasLogo)
+        drawRoom(*room, *logo);
+}
+
+void PixelCarpetEffect::turnCube(float drawnSpin) {
+    glDisable(GL_LIGHTING);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_COLOR_MATERIAL);
+    glTranslatef(0.0f, 0.0f, -450.0f);
+    glRotatef(drawnSpin, 1.0f, 0.5f, 0.0f);
+    glTranslatef(0.0f, 0.0f, halfCube);
+}
+
+void PixelCarpetEffect::drawCarpets(Texture& particle, Shader& meters, float drawnTextureSpin) {
+    // White, in the material too, and colour material off, whatever an earlier effect left
+    // behind: a carpet shader may read either.
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glDisable(GL_COLOR_MATERIAL);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(meters.program);
+    particle.bindSampler0(&meters, "texture");
+    glMatrixMode(GL_TEXTURE);
+    glPushMatrix();
+    glRotatef(drawnTextureSpin, 0.0f, 0.0f, 1.0f);
+    glMatrixMode(GL_MODELVIEW);
+
+    const float h = halfCube;
+    carpet->drawElements();
+    struct Face {
+        float x, y, z, angle, ax, ay;
+    };
+    // The other five faces around the centre of rotation, blocks rising outwards.
+    const Face faces[] = {{-h, 0.0f, -h, -90.0f, 0.0f, 1.0f},
+                          {0.0f, 0.0f, -2.0f * h, -180.0f, 0.0f, 1.0f},
+                          {h, 0.0f, -h, -270.0f, 0.0f, 1.0f},
+                          {0.0f, -h, -h, 90.0f, 1.0f, 0.0f},
+                          {0.0f, h, -h, -90.0f, 1.0f, 0.0f}};
+    for (const Face& face : faces) {
         glPushMatrix();
-        glTranslatef(0.0f, 0.0f, -halfCube);
-        glScalef(2.0f * halfCube - 1.0f, 2.0f * halfCube - 1.0f, 2.0f * halfCube);
-        // The room's walls face outwards: only the far walls, seen from inside, are drawn,
-        // so the room never hides the carpets, wherever the camera is.
-        const GLboolean culling = glIsEnabled(GL_CULL_FACE);
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_FRONT);
-        logo->bind();
-        room->draw();
-        glBindTexture(logo->target, 0);
-        glDisable(logo->target);
-        glCullFace(GL_BACK);
-        if (!culling)
-            glDisable(GL_CULL_FACE);
+        glTranslatef(face.x, face.y, face.z);
+        glRotatef(face.angle, face.ax, face.ay, 0.0f);
+        carpet->drawElements();
         glPopMatrix();
-        glDisable(GL_COLOR_MATERIAL);
     }
+
+    resetShaderState();
+    glMatrixMode(GL_TEXTURE);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glDisable(GL_COLOR_MATERIAL);
+    glDisable(GL_BLEND);
+}
+
+void PixelCarpetEffect::drawRoom(Object3D& room, Texture& logo) {
+    logo.wrap = GL_REPEAT;
+    glEnable(GL_COLOR_MATERIAL);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glPushMatrix();
+    glTranslatef(0.0f, 0.0f, -halfCube);
+    glScalef(2.0f * halfCube - 1.0f, 2.0f * halfCube - 1.0f, 2.0f * halfCube);
+    // The room's walls face outwards: only the far walls, seen from inside, are drawn,
+    // so the room never hides the carpets, wherever the camera is.
+    const GLboolean culling = glIsEnabled(GL_CULL_FACE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
+    logo.bind();
+    room.draw();
+    glBindTexture(logo.target, 0);
+    glDisable(logo.target);
+    glCullFace(GL_BACK);
+    if (!culling)
+        glDisable(GL_CULL_FACE);
+    glPopMatrix();
+    glDisable(GL_COLOR_MATERIAL);
 }

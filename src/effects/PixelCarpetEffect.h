@@ -12,6 +12,10 @@
 #include "effects/CameraFlight.h"
 #include "runtime/Effect.h"
 
+class Object3D;
+class Shader;
+class Texture;
+
 class PixelCarpetEffect : public Effect {
 public:
     PixelCarpetEffect() = default;
@@ -64,6 +68,10 @@ public:
 
 private:
     void buildCarpet();
+    // The steps of a frame: the cube's turn on the matrix, the six carpets, the room around them.
+    void turnCube(float drawnSpin);
+    void drawCarpets(Texture& particle, Shader& meters, float drawnTextureSpin);
+    void drawRoom(Object3D& room, Texture& logo);
     // Writes the heights into the top vertices of the mapped vertex buffer.
     void uploadHeights();
     // The four resources it looks up, each reported once while it is missing.

@@ -10,9 +10,12 @@ constexpr float kDefaultMaterial[4] = {0.75f, 0.75f, 0.75f, 1.0f};
 constexpr float kDefaultPosition[4] = {0.0f, 0.0f, 2.0f, 1.0f};
 } // namespace
 
-float DefaultLight::ambient[4] = {kDefaultMaterial[0], kDefaultMaterial[1], kDefaultMaterial[2], kDefaultMaterial[3]};
-float DefaultLight::diffuse[4] = {kDefaultMaterial[0], kDefaultMaterial[1], kDefaultMaterial[2], kDefaultMaterial[3]};
-float DefaultLight::position[4] = {kDefaultPosition[0], kDefaultPosition[1], kDefaultPosition[2], kDefaultPosition[3]};
+float DefaultLight::ambient[4] = {kDefaultMaterial[0], kDefaultMaterial[1], kDefaultMaterial[2],
+                                  kDefaultMaterial[3]};
+float DefaultLight::diffuse[4] = {kDefaultMaterial[0], kDefaultMaterial[1], kDefaultMaterial[2],
+                                  kDefaultMaterial[3]};
+float DefaultLight::position[4] = {kDefaultPosition[0], kDefaultPosition[1], kDefaultPosition[2],
+                                   kDefaultPosition[3]};
 
 void DefaultLight::reset() {
     std::copy(std::begin(kDefaultMaterial), std::end(kDefaultMaterial), ambient);
